@@ -1,0 +1,56 @@
+// Card codes, their labels and the shuffler.
+#ifndef DEALHANDS_DECK_H
+#define DEALHANDS_DECK_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string_view>
+
+// A card code names one card: 1..13 are the spades, 14..26 the hearts,
+// 27..39 the diamonds and 40..52 the clubs, each suit from ace to king.
+using card_code = std::int32_t;
+
+inline constexpr std::int32_t deck_size = 52;
+inline constexpr std::int32_t player_count = 4;
+inline constexpr std::int32_t hand_size = 13;
+inline constexpr std::size_t label_width = 15;
+
+using card_deck = std::array<card_code, deck_size>;
+
+// Returns the 15-character label of a code in 1..52, such as
+// "spade A        ".  The text is static; other codes must not be passed.
+std::string_view card_label(card_code code);
+
+// Seeds the C library's generator from the clock and fills the deck
+// with the codes 1..52 in random order.
+void shuffle_deck(card_deck &deck);
+
+// The same, seeded from the given clock value instead of the clock.
+void shuffle_deck(card_deck &deck, std::time_t now);
+
+// Fills the deck from a source of non-negative draws.  Each draw gives
+// the code draw() % 52 + 1 for the next open position; a code already
+// placed at an earlier position is rejected and that position is drawn
+// again.  Filled positions never change.
+template <typename Draw> void fill_deck(card_deck &deck, Draw &&draw)
+{
+    std::int32_t i = 0;
+    while (i < deck_size) {
+        const card_code code = draw() % deck_size + 1;
+        deck[static_cast<std::size_t>(i)] = code;
+        // The earlier positions hold distinct codes, so at most one
+        // can match.  Scanning them all, with no early exit, lets
+        // the compiler turn the scan into vector compares.
+        std::int32_t repeats = 0;
+        for (std::int32_t j = i - 1; j >= 0; --j) {
+            repeats += deck[static_cast<std::size_t>(j)] == code ? 1 : 0;
+        }
+        if (repeats == 0) {
+            ++i;
+        }
+    }
+}
+
+#endif
