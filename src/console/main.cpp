@@ -1,0 +1,31 @@
+// Deals a shuffled deck into four hands of thirteen, shows them, and
+// waits for a key.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "deck.h"
+#include "hands.h"
+
+int main()
+{
+    card_deck deck{};
+    shuffle_deck(deck);
+    print_hands(deck);
+
+    // The flush puts the whole table out before the wait, even on a pipe
+    // or a file, and tells whether any of it was lost: a table that was
+    // not written must not end in success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int error = errno;
+        std::fputs("dealhands: write error: ", stderr);
+        std::fputs(std::strerror(error), stderr);
+        std::fputc('\n', stderr);
+        return 1;
+    }
+
+    // The character read is only a signal to finish; end of input and a
+    // closed standard input end the wait as well.
+    (void)std::getchar();
+    return 0;
+}
