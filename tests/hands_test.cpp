@@ -1,0 +1,70 @@
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <numeric>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "deck.h"
+#include "hands.h"
+#include "table.h"
+
+namespace {
+
+std::string printed(const card_deck &deck)
+{
+    char *buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE *out = open_memstream(&buffer, &size);
+    if (out == nullptr) {
+        ADD_FAILURE() << "open_memstream failed";
+        return {};
+    }
+    print_hands(deck, out);
+    EXPECT_EQ(std::ferror(out), 0);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// With the deck in code order each hand is one suit, so each row holds
+// one rank in all four suits.
+TEST(PrintHands, WritesTheOrderedDeckAsOneSuitPerColumn)
+{
+    card_deck deck{};
+    std::iota(deck.begin(), deck.end(), 1);
+    const std::string expected = "\n"
+                                 "\n"
+                                 "PLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n"
+                                 "\n"
+                                 "spade A        heart A        diamond A      club A         \n"
+                                 "spade 2        heart 2        diamond 2      club 2         \n"
+                                 "spade 3        heart 3        diamond 3      club 3         \n"
+                                 "spade 4        heart 4        diamond 4      club 4         \n"
+                                 "spade 5        heart 5        diamond 5      club 5         \n"
+                                 "spade 6        heart 6        diamond 6      club 6         \n"
+                                 "spade 7        heart 7        diamond 7      club 7         \n"
+                                 "spade 8        heart 8        diamond 8      club 8         \n"
+                                 "spade 9        heart 9        diamond 9      club 9         \n"
+                                 "spade 10       heart 10       diamond 10     club 10        \n"
+                                 "spade J        heart J        diamond J      club J         \n"
+                                 "spade Q        heart Q        diamond Q      club Q         \n"
+                                 "spade K        heart K        diamond K      club K         \n"
+                                 "\n";
+    EXPECT_EQ(printed(deck), expected);
+    EXPECT_EQ(expected.size(), table_size);
+}
+
+// Column p, row r shows deck position 13 x (p - 1) + r for any deal.
+TEST(PrintHands, ShowsEveryPositionOfShuffledDecksInItsCell)
+{
+    for (std::time_t now = 0; now < 50; ++now) {
+        card_deck deck{};
+        shuffle_deck(deck, now);
+        ASSERT_EQ(read_table(printed(deck)), deck) << "clock " << now;
+    }
+}
+
+} // namespace

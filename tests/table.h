@@ -1,0 +1,21 @@
+// Reading a hand table back, for the tests.
+#ifndef DEALHANDS_TESTS_TABLE_H
+#define DEALHANDS_TESTS_TABLE_H
+
+#include <string>
+#include <string_view>
+
+#include "deck.h"
+
+// The table heading exactly as it is written, empty lines included.
+inline constexpr std::string_view table_header =
+    "\n\nPLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n\n";
+
+inline constexpr std::size_t table_size = 852;
+
+// Returns the deck that a table shows, column by column.  Any deviation
+// from the table's shape, or a cell that is no card's label, fails the
+// current test and reads as code 0.
+card_deck read_table(std::string_view table);
+
+#endif
