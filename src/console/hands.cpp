@@ -29,8 +29,8 @@ void print_hands(const card_deck &deck, std::FILE *out)
         // The hands are consecutive blocks of the deck, not cards dealt
         // in turn, so a row takes the same card from every block.
         for (std::int32_t player = 0; player < player_count; ++player) {
-            const auto position = static_cast<std::size_t>(player * hand_size + row);
-            put_text(card_label(deck[position]), out);
+            const std::int32_t position = player * hand_size + row;
+            put_text(card_label(deck[static_cast<std::size_t>(position)]), out);
         }
         std::fputc('\n', out);
     }

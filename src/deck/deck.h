@@ -36,19 +36,19 @@ void shuffle_deck(card_deck &deck, std::time_t now);
 // again.  Filled positions never change.
 template <typename Draw> void fill_deck(card_deck &deck, Draw &&draw)
 {
-    std::int32_t i = 0;
-    while (i < deck_size) {
+    std::int32_t position = 0;
+    while (position < deck_size) {
         const card_code code = draw() % deck_size + 1;
-        deck[static_cast<std::size_t>(i)] = code;
-        // The earlier positions hold distinct codes, so at most one
-        // can match.  Scanning them all, with no early exit, lets
-        // the compiler turn the scan into vector compares.
+        deck[static_cast<std::size_t>(position)] = code;
+        // The earlier positions hold distinct codes, so at most one can
+        // match.  Scanning them all, with no early exit, lets the compiler
+        // turn the scan into vector compares.
         std::int32_t repeats = 0;
-        for (std::int32_t j = i - 1; j >= 0; --j) {
-            repeats += deck[static_cast<std::size_t>(j)] == code ? 1 : 0;
+        for (std::int32_t scan = position - 1; scan >= 0; --scan) {
+            repeats += deck[static_cast<std::size_t>(scan)] == code ? 1 : 0;
         }
         if (repeats == 0) {
-            ++i;
+            ++position;
         }
     }
 }
