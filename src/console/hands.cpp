@@ -1,7 +1,10 @@
 // The hand table.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "deck.h"
@@ -10,29 +13,38 @@
 namespace {
 
 // Each heading fills a 15-character column but the last, which needs no
-// padding.  The final line feed, with the one written after it, leaves
-// an empty line between the headings and the cards.
-constexpr std::string_view header = "\n\nPLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n";
+// padding.  The two line feeds at the end leave an empty line between
+// the headings and the cards.
+constexpr std::string_view header =
+    "\n\nPLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n\n";
 
-void put_text(std::string_view text, std::FILE *out)
-{
-    std::fwrite(text.data(), 1, text.size(), out);
-}
+constexpr std::size_t row_size = player_count * label_width + 1;
+constexpr std::size_t table_size = header.size() + hand_size * row_size + 1;
+static_assert(table_size == 852); // NOLINT(*-magic-numbers): a fixed output size, checked
 
 } // namespace
 
 void print_hands(const card_deck &deck, std::FILE *out)
 {
-    put_text(header, out);
-    std::fputc('\n', out);
+    // The table is composed whole and handed to stdio in one call, which
+    // costs far less than a call per label and reaches a pipe or a file
+    // as a single write.
+    std::array<char, table_size> table{};
+    std::span<char> rest(table);
+    const auto append = [&rest](const char *text, std::size_t size) {
+        std::copy_n(text, size, rest.begin());
+        rest = rest.subspan(size);
+    };
+    append(header.data(), header.size());
     for (std::int32_t row = 0; row < hand_size; ++row) {
         // The hands are consecutive blocks of the deck, not cards dealt
         // in turn, so a row takes the same card from every block.
         for (std::int32_t player = 0; player < player_count; ++player) {
             const std::int32_t position = player * hand_size + row;
-            put_text(card_label(deck[static_cast<std::size_t>(position)]), out);
+            append(card_label(deck[static_cast<std::size_t>(position)]).data(), label_width);
         }
-        std::fputc('\n', out);
+        append("\n", 1);
     }
-    std::fputc('\n', out);
+    append("\n", 1);
+    std::fwrite(table.data(), 1, table.size(), out);
 }

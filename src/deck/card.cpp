@@ -1,4 +1,9 @@
 // The text of each card code.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "deck.h"
 
 namespace {
@@ -65,6 +70,10 @@ constexpr std::array<std::string_view, deck_size> labels{
     "club K         ",
 };
 // clang-format on
+
+// The table writer copies exactly label_width characters of each label.
+static_assert(std::all_of(labels.begin(), labels.end(),
+                          [](std::string_view label) { return label.size() == label_width; }));
 
 } // namespace
 
