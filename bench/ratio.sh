@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Prints how many instructions a whole run of dealhands costs against the
+# floor program in bench/floor.c, as counted by callgrind.  Each round
+# starts in a new second, so each round deals from a new seed.
+#
+#   bench/ratio.sh [runs]      (default 20 runs; LIMIT=1.5 by default)
+#
+# Exits with status 1 when the ratio of the means is above LIMIT.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-20}
+limit=${LIMIT:-1.5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target dealhands >/dev/null
+program=build/default/dealhands
+"${CC:-cc}" -O2 -o "$work/floor" bench/floor.c
+
+# Prints the instruction count of one run of the given program.
+count() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" </dev/null 2>&1 >/dev/null |
+        awk '/Collected :/ { print $NF }'
+}
+
+for ((round = 1; round <= runs; round++)); do
+    start=$(date +%s)
+    while [[ $(date +%s) == "$start" ]]; do
+        sleep 0.05
+    done
+    echo "$(count "$program") $(count "$work/floor")"
+done >"$work/counts"
+
+awk -v limit="$limit" -v machine="$(uname -m)" '
+    { program += $1; floor += $2; if (min == "" || $1 < min) min = $1; if ($1 > max) max = $1 }
+    END {
+        n = NR
+        ratio = program / floor
+        printf "runs: %d (%s)\n", n, machine
+        printf "dealhands: mean %.0f instructions (min %d, max %d)\n", program / n, min, max
+        printf "floor:     mean %.0f instructions\n", floor / n
+        printf "ratio:     %.3f (limit %s)\n", ratio, limit
+        exit ratio > limit
+    }' "$work/counts"
