@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <numeric>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,8 +32,7 @@ std::string printed(const card_deck &deck)
 // one rank in all four suits.
 TEST(PrintHands, WritesTheOrderedDeckAsOneSuitPerColumn)
 {
-    card_deck deck{};
-    std::iota(deck.begin(), deck.end(), 1);
+    const card_deck deck = ordered_deck();
     const std::string expected = "\n"
                                  "\n"
                                  "PLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n"

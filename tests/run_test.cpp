@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <numeric>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -198,9 +197,7 @@ void expect_full_deal(const std::string &table)
 {
     card_deck deck = read_table(table);
     std::sort(deck.begin(), deck.end());
-    card_deck ordered{};
-    std::iota(ordered.begin(), ordered.end(), 1);
-    EXPECT_EQ(deck, ordered) << table;
+    EXPECT_EQ(deck, ordered_deck()) << table;
 }
 
 void PrintTo(input value, std::ostream *out)

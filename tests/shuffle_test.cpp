@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "deck.h"
+#include "table.h"
 
 namespace {
 
@@ -55,12 +56,10 @@ const std::vector<std::time_t> &sample_clocks()
 
 TEST(ShuffleDeck, DealsEachCodeExactlyOnce)
 {
-    card_deck ordered{};
-    std::iota(ordered.begin(), ordered.end(), 1);
     for (const std::time_t now : sample_clocks()) {
         card_deck deck = shuffled(now);
         std::sort(deck.begin(), deck.end());
-        ASSERT_EQ(deck, ordered) << "clock " << now;
+        ASSERT_EQ(deck, ordered_deck()) << "clock " << now;
     }
 }
 
@@ -85,16 +84,9 @@ struct draw_script {
     card_deck expected;
 };
 
-card_deck ascending()
-{
-    card_deck deck{};
-    std::iota(deck.begin(), deck.end(), 1);
-    return deck;
-}
-
 card_deck descending()
 {
-    card_deck deck = ascending();
+    card_deck deck = ordered_deck();
     std::reverse(deck.begin(), deck.end());
     return deck;
 }
@@ -143,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, FillDeck,
     testing::Values(
         // One draw per position when nothing repeats.
-        draw_script{"NoRepeats", then_ascending({}, 0), ascending()},
+        draw_script{"NoRepeats", then_ascending({}, 0), ordered_deck()},
         // 52 and 0 both give code 1, the card at position 0: both are
         // rejected, and so is 1 when it repeats position 1.
-        draw_script{"RepeatsPositionZero", then_ascending({0, 52, 1, 0, 1}, 2), ascending()},
+        draw_script{"RepeatsPositionZero", then_ascending({0, 52, 1, 0, 1}, 2), ordered_deck()},
         // Repeats of the card just placed, and of older ones.
         draw_script{"RepeatsLatestAndOlder",
                     then_descending({51, 103, 50, 50, 51, 49, 2147483621}, 48), descending()},

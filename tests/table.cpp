@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::size_t row_width = 60;
+constexpr auto rows = static_cast<std::size_t>(hand_size);
+constexpr auto columns = static_cast<std::size_t>(player_count);
 
 card_code code_of(std::string_view cell)
 {
@@ -30,7 +32,7 @@ card_deck read_table(std::string_view table)
         return deck;
     }
     std::string_view rest = table.substr(table_header.size());
-    for (std::size_t row = 0; row < 13; ++row) {
+    for (std::size_t row = 0; row < rows; ++row) {
         const std::size_t end = rest.find('\n');
         if (end == std::string_view::npos) {
             ADD_FAILURE() << "the table stops before row " << row;
@@ -39,8 +41,9 @@ card_deck read_table(std::string_view table)
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end + 1);
         EXPECT_EQ(line.size(), row_width) << "row " << row << ": \"" << line << "\"";
-        for (std::size_t player = 0; player < 4 && (player + 1) * 15 <= line.size(); ++player) {
-            deck.at(player * 13 + row) = code_of(line.substr(player * 15, 15));
+        for (std::size_t player = 0; player < columns && (player + 1) * label_width <= line.size();
+             ++player) {
+            deck.at(player * rows + row) = code_of(line.substr(player * label_width, label_width));
         }
     }
     EXPECT_EQ(rest, "\n") << "after the rows";

@@ -1,11 +1,19 @@
-// Reading a hand table back, for the tests.
+// Test support: the deck in code order, and reading a hand table back.
 #ifndef DEALHANDS_TESTS_TABLE_H
 #define DEALHANDS_TESTS_TABLE_H
 
-#include <string>
+#include <numeric>
 #include <string_view>
 
 #include "deck.h"
+
+// The deck in code order, 1..52: a sorted deal must equal it.
+inline card_deck ordered_deck()
+{
+    card_deck deck{};
+    std::iota(deck.begin(), deck.end(), 1);
+    return deck;
+}
 
 // The table heading exactly as it is written, empty lines included.
 inline constexpr std::string_view table_header =
