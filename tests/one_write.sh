@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks that the table reaches a file, and a pipe, in one write(2) of
-# 852 bytes, and that nothing else is written to standard output.
+# 852 bytes with nothing else on standard output, and that the line that
+# reports a lost table reaches standard error whole, in one write(2).
 # Usage: one_write.sh STRACE PROGRAM SCRATCH-DIRECTORY
 set -eu
 strace=$1
@@ -8,17 +9,24 @@ program=$2
 scratch=$3
 mkdir -p "$scratch"
 
-check() {
-    writes=$(grep -c '^write(1,' "$scratch/trace" || true)
-    whole=$(grep -c '^write(1, .*) = 852$' "$scratch/trace" || true)
+trace() {
+    "$strace" -qq -s 256 -e trace=write -o "$scratch/trace" "$program" </dev/null
+}
+
+# expect FD PATTERN WHERE: the one write to FD must match PATTERN.
+expect() {
+    writes=$(grep -c "^write($1," "$scratch/trace" || true)
+    whole=$(grep -c "^write($1, $2" "$scratch/trace" || true)
     if [ "$writes" -ne 1 ] || [ "$whole" -ne 1 ]; then
-        echo "to $1: expected one write of 852 bytes, got:" >&2
-        grep '^write(1,' "$scratch/trace" >&2 || true
+        echo "$3: expected one write to fd $1, got:" >&2
+        grep "^write(" "$scratch/trace" >&2 || true
         exit 1
     fi
 }
 
-"$strace" -qq -e trace=write -o "$scratch/trace" "$program" </dev/null >"$scratch/table"
-check file
-"$strace" -qq -e trace=write -o "$scratch/trace" "$program" </dev/null | cat >/dev/null
-check pipe
+trace >"$scratch/table"
+expect 1 '.*) = 852$' "table to a file"
+trace | cat >/dev/null
+expect 1 '.*) = 852$' "table to a pipe"
+trace >/dev/full 2>/dev/null || true
+expect 2 '"dealhands: write error: No space left on device\\n", 48) = 48$' "error line"

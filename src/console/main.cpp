@@ -17,10 +17,10 @@ int main()
     // or a file, and tells whether any of it was lost: a table that was
     // not written must not end in success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        const int error = errno;
-        std::fputs("dealhands: write error: ", stderr);
-        std::fputs(std::strerror(error), stderr);
-        std::fputc('\n', stderr);
+        // One call makes one write on the unbuffered stderr, so the line
+        // stays whole when other programs share the stream.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+        std::fprintf(stderr, "dealhands: write error: %s\n", std::strerror(errno));
         return 1;
     }
 
