@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -10,23 +8,6 @@
 #include "table.h"
 
 namespace {
-
-std::string printed(const card_deck &deck)
-{
-    char *buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE *out = open_memstream(&buffer, &size);
-    if (out == nullptr) {
-        ADD_FAILURE() << "open_memstream failed";
-        return {};
-    }
-    print_hands(deck, out);
-    EXPECT_EQ(std::ferror(out), 0);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
 
 // With the deck in code order each hand is one suit, so each row holds
 // one rank in all four suits.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <ostream>
@@ -113,7 +114,10 @@ int wait_status(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(20)
 
 class program {
   public:
-    program(input in, output out, std::vector<std::string> args = {})
+    // The given environment entries come before the inherited ones, so
+    // they win where both name a variable.
+    program(input in, output out, std::vector<std::string> args = {},
+            std::vector<std::string> env = {})
     {
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(DEALHANDS_PROGRAM));
@@ -121,6 +125,14 @@ class program {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (std::string &entry : env) {
+            envp.push_back(entry.data());
+        }
+        for (char **entry = environ; *entry != nullptr; ++entry) {
+            envp.push_back(*entry);
+        }
+        envp.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -148,7 +160,7 @@ class program {
         }
         posix_spawn_file_actions_adddup2(&actions, stderr_.write_end, 2);
         const int failed =
-            posix_spawn(&pid_, DEALHANDS_PROGRAM, &actions, nullptr, argv.data(), environ);
+            posix_spawn(&pid_, DEALHANDS_PROGRAM, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(failed, 0) << std::strerror(failed);
         stdin_.close_read();
@@ -280,22 +292,69 @@ INSTANTIATE_TEST_SUITE_P(Stdout, LostOutput,
                              return std::string(param_info.param.name);
                          });
 
-TEST(Waiting, ShowsTheWholeTableBeforeTheKeyAndEndsOnIt)
+enum class wait_end { key, end_of_input };
+
+void PrintTo(wait_end value, std::ostream *out)
+{
+    *out << (value == wait_end::key ? "a key" : "end of input");
+}
+
+class Waiting : public testing::TestWithParam<wait_end> {};
+
+TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
 {
     program run(input::held_open, output::pipe);
     const std::string table = read_all(run.out_end(), std::chrono::seconds(20), table_size);
     EXPECT_EQ(table.size(), table_size);
     expect_full_deal(table);
 
-    // Still running, and waiting: nothing more comes until the key.
+    // Still running, and waiting: nothing more comes until the input.
     pollfd watch{run.out_end(), POLLIN, 0};
-    EXPECT_EQ(poll(&watch, 1, 200), 0) << "output or end of file before the key";
+    EXPECT_EQ(poll(&watch, 1, 200), 0) << "output or end of file before the input";
     int status = 0;
-    EXPECT_EQ(waitpid(run.pid(), &status, WNOHANG), 0) << "ended before the key";
+    EXPECT_EQ(waitpid(run.pid(), &status, WNOHANG), 0) << "ended before the input";
 
-    ASSERT_EQ(write(run.key_end(), "x", 1), 1);
+    if (GetParam() == wait_end::key) {
+        ASSERT_EQ(write(run.key_end(), "x", 1), 1);
+    } else {
+        run.close_key_end();
+    }
     EXPECT_EQ(wait_status(run.pid()), 0);
     EXPECT_EQ(read_all(run.out_end()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stdin, Waiting, testing::Values(wait_end::key, wait_end::end_of_input),
+                         [](const testing::TestParamInfo<wait_end> &param_info) {
+                             return param_info.param == wait_end::key ? "Key" : "EndOfInput";
+                         });
+
+// The program deals what shuffle_deck deals for the clock it reads, with
+// the clock's low 32 bits as the seed.  The seconds from 2038-01-19
+// 03:14:08 UTC on are past a 32-bit time_t, where the C library's time()
+// fails; they must deal as any other second does.
+TEST(Clock, SeedsTheDealAtEverySecond)
+{
+    // The epoch; 2026; the last second of a 32-bit time_t and the next;
+    // 2040; the last second of the low 32 bits; and one in 2163.
+    const std::vector<long long> clocks{
+        0, 1798243200, 0x7fffffff, 0x80000000, 2208988800, 0xffffffff, 0x100000000LL + 1798243200};
+    // AddressSanitizer refuses to start when a preloaded library comes
+    // before it, as the stand-in clock must; its check of that order is
+    // all that is turned off.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options =
+        std::string("ASAN_OPTIONS=verify_asan_link_order=0:") + (asan != nullptr ? asan : "");
+    for (const long long now : clocks) {
+        program run(input::at_end, output::pipe, {},
+                    {std::string("LD_PRELOAD=") + DEALHANDS_FIXED_CLOCK,
+                     "DEALHANDS_TEST_CLOCK=" + std::to_string(now), asan_options});
+        run.finish();
+        EXPECT_EQ(run.status, 0) << "clock " << now;
+        EXPECT_EQ(run.err_text, "") << "clock " << now;
+        card_deck deck{};
+        shuffle_deck(deck, static_cast<std::time_t>(now));
+        EXPECT_EQ(run.out_text, printed(deck)) << "clock " << now;
+    }
 }
 
 } // namespace

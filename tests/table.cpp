@@ -1,8 +1,11 @@
 #include "table.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include <gtest/gtest.h>
+
+#include "hands.h"
 
 namespace {
 
@@ -22,6 +25,29 @@ card_code code_of(std::string_view cell)
 }
 
 } // namespace
+
+std::string printed(const card_deck &deck)
+{
+    // A temporary file, unlike a memory stream, exists on every C library;
+    // it is opened in binary mode, so the bytes come back untranslated.
+    std::FILE *out = std::tmpfile();
+    if (out == nullptr) {
+        ADD_FAILURE() << "tmpfile failed";
+        return {};
+    }
+    print_hands(deck, out);
+    EXPECT_EQ(std::fflush(out), 0);
+    EXPECT_EQ(std::ferror(out), 0);
+    std::rewind(out);
+    std::string text;
+    char buffer[1024];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, out)) > 0) {
+        text.append(buffer, got);
+    }
+    std::fclose(out);
+    return text;
+}
 
 card_deck read_table(std::string_view table)
 {

@@ -1,8 +1,10 @@
-// Test support: the deck in code order, and reading a hand table back.
+// Test support: the deck in code order, a deck's table as print_hands
+// writes it, and reading a hand table back.
 #ifndef DEALHANDS_TESTS_TABLE_H
 #define DEALHANDS_TESTS_TABLE_H
 
 #include <numeric>
+#include <string>
 #include <string_view>
 
 #include "deck.h"
@@ -20,6 +22,10 @@ inline constexpr std::string_view table_header =
     "\n\nPLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n\n";
 
 inline constexpr std::size_t table_size = 852;
+
+// Returns the bytes that print_hands writes for the deck.  A stream
+// that fails fails the current test.
+std::string printed(const card_deck &deck);
 
 // Returns the deck that a table shows, column by column.  Any deviation
 // from the table's shape, or a cell that is no card's label, fails the

@@ -1,0 +1,86 @@
+# Runs the Windows program under an emulator and checks what a Windows
+# user gets: the table in text mode, each of its 18 line feeds written as
+# CR LF (870 bytes), holding every card once, and status 0; and, when the
+# table cannot be written, status 1 and the error line.
+# Usage: cmake -DEMULATOR=wine64 -DPROGRAM=dealhands.exe -DSCRATCH=dir
+#            -P windows_run.cmake
+
+file(MAKE_DIRECTORY ${SCRATCH})
+
+# The emulator's first start may set itself up and say so on stderr.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+    INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET)
+
+# Captured through files: execute_process would drop the CRs itself.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+    INPUT_FILE /dev/null
+    RESULT_VARIABLE status
+    OUTPUT_FILE ${SCRATCH}/table
+    ERROR_FILE ${SCRATCH}/errors)
+file(READ ${SCRATCH}/errors errors)
+file(SIZE ${SCRATCH}/table size)
+# Line ends are counted in hex, since file(READ) drops a CR before a line
+# feed.  Every byte is ASCII, so a hex match cannot straddle two bytes.
+file(READ ${SCRATCH}/table bytes HEX)
+string(REGEX MATCHALL "0d0a" crlf "${bytes}")
+string(REGEX MATCHALL "0a" lf "${bytes}")
+string(REGEX MATCHALL "0d" cr "${bytes}")
+list(LENGTH crlf crlf)
+list(LENGTH lf lf)
+list(LENGTH cr cr)
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT size EQUAL 870
+        OR NOT bytes MATCHES "^([0-7][0-9a-f])*$"
+        OR NOT crlf EQUAL 18 OR NOT lf EQUAL 18 OR NOT cr EQUAL 18)
+    message(FATAL_ERROR "status ${status}, ${size} bytes, ${crlf} CR LF, ${lf} LF, ${cr} CR, "
+        "stderr \"${errors}\"")
+endif()
+file(READ ${SCRATCH}/table lines)
+
+set(header "\n\nPLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n\n")
+string(LENGTH "${header}" header_size)
+string(SUBSTRING "${lines}" 0 ${header_size} top)
+if(NOT top STREQUAL header)
+    message(FATAL_ERROR "the heading differs:\n${lines}")
+endif()
+
+# Every row is four 15-character labels; together they are the deck.
+set(seen)
+foreach(row RANGE 12)
+    math(EXPR start "${header_size} + ${row} * 61")
+    string(SUBSTRING "${lines}" ${start} 61 line)
+    string(SUBSTRING "${line}" 0 60 body)
+    string(SUBSTRING "${line}" 60 -1 line_end)
+    if(body MATCHES "\n" OR NOT line_end STREQUAL "\n")
+        message(FATAL_ERROR "row ${row} is not 60 characters: \"${line}\"")
+    endif()
+    foreach(column 0 15 30 45)
+        string(SUBSTRING "${line}" ${column} 15 cell)
+        list(APPEND seen "${cell}")
+    endforeach()
+endforeach()
+set(deck)
+foreach(suit spade heart diamond club)
+    foreach(rank A 2 3 4 5 6 7 8 9 10 J Q K)
+        set(label "${suit} ${rank}               ")
+        string(SUBSTRING "${label}" 0 15 label)
+        list(APPEND deck "${label}")
+    endforeach()
+endforeach()
+list(SORT seen)
+list(SORT deck)
+math(EXPR end "${header_size} + 13 * 61")
+string(SUBSTRING "${lines}" ${end} -1 tail)
+if(NOT seen STREQUAL deck OR NOT tail STREQUAL "\n")
+    message(FATAL_ERROR "the table does not hold every card once:\n${lines}")
+endif()
+
+execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+    INPUT_FILE /dev/null
+    OUTPUT_FILE /dev/full
+    RESULT_VARIABLE status
+    ERROR_FILE ${SCRATCH}/errors)
+file(READ ${SCRATCH}/errors errors HEX)
+string(HEX "dealhands: write error: No space left on device\r\n" expected)
+if(NOT status EQUAL 1 OR NOT errors STREQUAL expected)
+    message(FATAL_ERROR "to /dev/full: status ${status}, stderr in hex ${errors}")
+endif()
