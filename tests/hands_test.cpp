@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "deck.h"
-#include "hands.h"
 #include "table.h"
 
 namespace {
