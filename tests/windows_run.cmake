@@ -1,7 +1,9 @@
 # Runs the Windows program under an emulator and checks what a Windows
 # user gets: the table in text mode, each of its 18 line feeds written as
 # CR LF (870 bytes), holding every card once, and status 0; and, when the
-# table cannot be written, status 1 and the error line.
+# table cannot be written, status 1 and the error line; and that the
+# wait takes one byte of a pipe or a file, leaving the rest to the next
+# reader.
 # Usage: cmake -DEMULATOR=wine64 -DPROGRAM=dealhands.exe -DSCRATCH=dir
 #            -P windows_run.cmake
 
@@ -84,3 +86,21 @@ string(HEX "dealhands: write error: No space left on device\r\n" expected)
 if(NOT status EQUAL 1 OR NOT errors STREQUAL expected)
     message(FATAL_ERROR "to /dev/full: status ${status}, stderr in hex ${errors}")
 endif()
+
+# The program and then cat read the same input, from a pipe and from a
+# file whose offset they share.
+file(WRITE ${SCRATCH}/input "y\nnext\n")
+foreach(kind pipe file)
+    if(kind STREQUAL "pipe")
+        set(script [[printf 'y\nnext\n' | { "$@" >/dev/null; cat; }]])
+    else()
+        set(script [["$@" >/dev/null; cat]])
+    endif()
+    execute_process(COMMAND sh -c "${script}" sh ${EMULATOR} ${PROGRAM}
+        INPUT_FILE ${SCRATCH}/input
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE rest)
+    if(NOT status EQUAL 0 OR NOT rest STREQUAL "\nnext\n")
+        message(FATAL_ERROR "from a ${kind}: status ${status}, the next reader got \"${rest}\"")
+    endif()
+endforeach()

@@ -6,6 +6,7 @@
 
 #include "deck.h"
 #include "hands.h"
+#include "wait.h"
 
 int main()
 {
@@ -24,8 +25,7 @@ int main()
         return 1;
     }
 
-    // The character read is only a signal to finish; end of input and a
-    // closed standard input end the wait as well.
-    (void)std::getchar();
+    // The character read is only a signal to finish.
+    wait_for_character();
     return 0;
 }

@@ -1,0 +1,13 @@
+// The wait for a key at the end of a run.
+#ifndef DEALHANDS_WAIT_H
+#define DEALHANDS_WAIT_H
+
+#include <cstdio>
+
+// Waits until one character can be read from the stream and takes it;
+// end of input and a closed stream end the wait as well.  A terminal
+// gives up the whole line that holds the character; any other input
+// gives up that one byte and nothing more.
+void wait_for_character(std::FILE *input = stdin);
+
+#endif
