@@ -1,4 +1,8 @@
-# Installs the build into a scratch prefix and checks where things land.
+# Installs the build into a scratch prefix and checks where things land:
+# the program at PROGRAM and the manual page at PAGE, both relative to
+# the prefix, as the install directories put them.
+# Usage: cmake -DBUILD=dir -DPREFIX=dir -DPROGRAM=bin/dealhands
+#            -DPAGE=share/man/man6/dealhands.6 [-DEMULATOR=cmd] -P install_layout.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(
     COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -7,14 +11,14 @@ execute_process(
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed with status ${status}")
 endif()
-foreach(path bin/dealhands share/man/man6/dealhands.6)
+foreach(path ${PROGRAM} ${PAGE})
     if(NOT EXISTS ${PREFIX}/${path})
         message(FATAL_ERROR "${path} was not installed")
     endif()
 endforeach()
 # The installed program must run on its own, away from the build tree.
 execute_process(
-    COMMAND ${PREFIX}/bin/dealhands
+    COMMAND ${EMULATOR} ${PREFIX}/${PROGRAM}
     INPUT_FILE /dev/null
     RESULT_VARIABLE status
     OUTPUT_VARIABLE table)

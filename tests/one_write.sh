@@ -2,15 +2,16 @@
 # Checks that the table reaches a file, and a pipe, in one write(2) of
 # 852 bytes with nothing else on standard output, and that the line that
 # reports a lost table reaches standard error whole, in one write(2).
-# Usage: one_write.sh STRACE PROGRAM SCRATCH-DIRECTORY
+# Usage: one_write.sh STRACE SCRATCH-DIRECTORY PROGRAM-COMMAND...
+# where the command may start with the emulator that runs the program.
 set -eu
 strace=$1
-program=$2
-scratch=$3
+scratch=$2
+shift 2
 mkdir -p "$scratch"
 
 trace() {
-    "$strace" -qq -s 256 -e trace=write -o "$scratch/trace" "$program" </dev/null
+    "$strace" -qq -s 256 -e trace=write -o "$scratch/trace" "$@" </dev/null
 }
 
 # expect FD PATTERN WHERE: the one write to FD must match PATTERN.
@@ -24,9 +25,9 @@ expect() {
     fi
 }
 
-trace >"$scratch/table"
+trace "$@" >"$scratch/table"
 expect 1 '.*) = 852$' "table to a file"
-trace | cat >/dev/null
+trace "$@" | cat >/dev/null
 expect 1 '.*) = 852$' "table to a pipe"
-trace >/dev/full 2>/dev/null || true
+trace "$@" >/dev/full 2>/dev/null || true
 expect 2 '"dealhands: write error: No space left on device\\n", 48) = 48$' "error line"

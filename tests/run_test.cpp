@@ -1,9 +1,11 @@
 // Runs the built program with its standard streams set up as a user's
-// shell would set them.
+// shell would set them: pipes, files, /dev/full, closed streams and a
+// pseudo-terminal.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,14 +23,27 @@
 #include <gtest/gtest.h>
 
 #include "deck.h"
+#include "program_paths.h"
 #include "table.h"
 
 extern char **environ;
 
 namespace {
 
-enum class input { at_end, closed, held_open };
-enum class output { pipe, full, closed };
+// held_open is a pipe whose writing end the test keeps; file is a file
+// that holds the text given; terminal is a pseudo-terminal's slave.
+enum class input { at_end, closed, held_open, file, terminal };
+// terminal_gone is a pseudo-terminal whose master was closed, as when
+// the terminal window goes away.
+enum class output { pipe, full, closed, terminal, terminal_gone };
+
+void close_fd(int &fd)
+{
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}
 
 struct pipe_pair {
     int read_end = -1;
@@ -46,26 +61,40 @@ struct pipe_pair {
     pipe_pair &operator=(const pipe_pair &) = delete;
     ~pipe_pair()
     {
-        close_read();
-        close_write();
-    }
-    void close_read()
-    {
-        if (read_end >= 0) {
-            close(read_end);
-            read_end = -1;
-        }
-    }
-    void close_write()
-    {
-        if (write_end >= 0) {
-            close(write_end);
-            write_end = -1;
-        }
+        close_fd(read_end);
+        close_fd(write_end);
     }
 };
 
-// Reads until end of file or until the deadline passes.
+// A pseudo-terminal with its slave open, as a terminal window holds one.
+struct terminal {
+    int master = -1;
+    int slave = -1;
+
+    explicit terminal(bool wanted)
+    {
+        if (!wanted) {
+            return;
+        }
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+            return;
+        }
+        const char *name = ptsname(master);
+        slave = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_GE(slave, 0) << "cannot open the terminal's slave";
+    }
+    terminal(const terminal &) = delete;
+    terminal &operator=(const terminal &) = delete;
+    ~terminal()
+    {
+        close_fd(master);
+        close_fd(slave);
+    }
+};
+
+// Reads until end of file, until stop_at bytes, or until the deadline.
 std::string read_all(int fd, std::chrono::seconds limit = std::chrono::seconds(20),
                      std::size_t stop_at = SIZE_MAX)
 {
@@ -83,11 +112,41 @@ std::string read_all(int fd, std::chrono::seconds limit = std::chrono::seconds(2
             continue;
         }
         char buffer[4096];
+        const ssize_t got = read(fd, buffer, std::min(sizeof buffer, stop_at - text.size()));
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// Reads what is there now, without waiting for more.
+std::string read_waiting(int fd)
+{
+    std::string text;
+    for (;;) {
+        pollfd watch{fd, POLLIN, 0};
+        if (poll(&watch, 1, 0) <= 0 || (watch.revents & POLLIN) == 0) {
+            break;
+        }
+        char buffer[4096];
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got <= 0) {
             break;
         }
         text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// A terminal shows each line feed as CR LF; this undoes that.
+std::string without_crs(std::string text)
+{
+    std::string::size_type at = 0;
+    while ((at = text.find("\r\n", at)) != std::string::npos) {
+        text.erase(at, 1);
+        ++at;
     }
     return text;
 }
@@ -112,21 +171,53 @@ int wait_status(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(20)
     return 128 + WTERMSIG(status);
 }
 
+// The environment entries that preload a library into the program.
+// Under an emulator the entry is handed to the emulated program alone:
+// the emulator's own loader would refuse a library of another machine.
+std::string preload(std::string_view library)
+{
+    const std::string entry = "LD_PRELOAD=" + std::string(library);
+    return emulator.empty() ? entry : "QEMU_SET_ENV=" + entry;
+}
+
+// The environment that has the program dealt at the given second.
+std::vector<std::string> fixed_clock_at(long long now)
+{
+    // AddressSanitizer refuses to start when a preloaded library comes
+    // before it, as the stand-in clock must; its check of that order is
+    // all that is turned off.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    return {preload(fixed_clock_path), "DEALHANDS_TEST_CLOCK=" + std::to_string(now),
+            std::string("ASAN_OPTIONS=verify_asan_link_order=0:") + (asan != nullptr ? asan : "")};
+}
+
+struct run_setup {
+    std::vector<std::string> args{};
+    // Come before the inherited entries, so they win where both name a
+    // variable.
+    std::vector<std::string> env{};
+    // What standard input holds before the run, for input::held_open and
+    // input::file.
+    std::string input_text{};
+};
+
 class program {
   public:
-    // The given environment entries come before the inherited ones, so
-    // they win where both name a variable.
-    program(input in, output out, std::vector<std::string> args = {},
-            std::vector<std::string> env = {})
+    program(input in, output out, run_setup setup = {})
+        : in_(in), out_(out), terminal_(in == input::terminal || out == output::terminal ||
+                                        out == output::terminal_gone)
     {
         std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(DEALHANDS_PROGRAM));
-        for (std::string &arg : args) {
+        for (const std::string_view part : emulator) {
+            argv.push_back(const_cast<char *>(part.data()));
+        }
+        argv.push_back(const_cast<char *>(program_path.data()));
+        for (std::string &arg : setup.args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
         std::vector<char *> envp;
-        for (std::string &entry : env) {
+        for (std::string &entry : setup.env) {
             envp.push_back(entry.data());
         }
         for (char **entry = environ; *entry != nullptr; ++entry) {
@@ -144,7 +235,25 @@ class program {
             posix_spawn_file_actions_addclose(&actions, 0);
             break;
         case input::held_open:
+            EXPECT_EQ(write(stdin_.write_end, setup.input_text.data(), setup.input_text.size()),
+                      static_cast<ssize_t>(setup.input_text.size()));
             posix_spawn_file_actions_adddup2(&actions, stdin_.read_end, 0);
+            break;
+        case input::file: {
+            std::FILE *file = std::tmpfile();
+            EXPECT_NE(file, nullptr);
+            file_ = file != nullptr ? dup(fileno(file)) : -1;
+            if (file != nullptr) {
+                EXPECT_EQ(std::fputs(setup.input_text.c_str(), file), 1);
+                std::fclose(file);
+            }
+            // The program shares this descriptor's offset with the test.
+            EXPECT_EQ(lseek(file_, 0, SEEK_SET), 0);
+            posix_spawn_file_actions_adddup2(&actions, file_, 0);
+            break;
+        }
+        case input::terminal:
+            posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 0);
             break;
         }
         switch (out) {
@@ -157,15 +266,27 @@ class program {
         case output::closed:
             posix_spawn_file_actions_addclose(&actions, 1);
             break;
+        case output::terminal:
+            posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 1);
+            break;
+        case output::terminal_gone:
+            close_fd(terminal_.master);
+            posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 1);
+            break;
         }
         posix_spawn_file_actions_adddup2(&actions, stderr_.write_end, 2);
         const int failed =
-            posix_spawn(&pid_, DEALHANDS_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+            posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(failed, 0) << std::strerror(failed);
-        stdin_.close_read();
-        stdout_.close_write();
-        stderr_.close_write();
+        stdout_.close_write_end();
+        stderr_.close_write_end();
+    }
+    program(const program &) = delete;
+    program &operator=(const program &) = delete;
+    ~program()
+    {
+        close_fd(file_);
     }
 
     // Collects both output streams and the exit status of a run that
@@ -177,18 +298,34 @@ class program {
         status = wait_status(pid_);
     }
 
+    // Where the test types, or ends the input: the pipe's writing end,
+    // or the terminal's master.
     int key_end() const
     {
-        return stdin_.write_end;
-    }
-    int out_end() const
-    {
-        return stdout_.read_end;
+        return in_ == input::terminal ? terminal_.master : stdin_.write_end;
     }
     void close_key_end()
     {
-        stdin_.close_write();
+        close_fd(stdin_.write_end);
     }
+    int out_end() const
+    {
+        return out_ == output::terminal ? terminal_.master : stdout_.read_end;
+    }
+
+    // What the program left of its input for whoever reads it next.
+    std::string input_left() const
+    {
+        switch (in_) {
+        case input::file:
+            return read_waiting(file_);
+        case input::terminal:
+            return read_waiting(terminal_.slave);
+        default:
+            return read_waiting(stdin_.read_end);
+        }
+    }
+
     pid_t pid() const
     {
         return pid_;
@@ -199,9 +336,20 @@ class program {
     int status = -1;
 
   private:
-    pipe_pair stdin_;
-    pipe_pair stdout_;
-    pipe_pair stderr_;
+    struct pipe_ends : pipe_pair {
+        void close_write_end()
+        {
+            close_fd(write_end);
+        }
+    };
+
+    input in_;
+    output out_;
+    pipe_ends stdin_;
+    pipe_ends stdout_;
+    pipe_ends stderr_;
+    terminal terminal_;
+    int file_ = -1;
     pid_t pid_ = -1;
 };
 
@@ -234,30 +382,23 @@ INSTANTIATE_TEST_SUITE_P(Stdin, EndOfInput, testing::Values(input::at_end, input
                              return param_info.param == input::at_end ? "AtEndOfFile" : "Closed";
                          });
 
-// Runs started in the same second deal the same hands, so a run with
-// arguments can be compared with one without.  A pair that straddles a
-// second is tried again.
+// Arguments change nothing: runs dealt at the same second, with and
+// without them, print the same table.
 TEST(Arguments, ChangeNothing)
 {
     const std::vector<std::vector<std::string>> argument_lists{
         {"-h"}, {"--help"}, {"-x", "extra", ""}, {"--", "4", "players"}};
+    const std::vector<std::string> clock = fixed_clock_at(1798243200);
+    program plain(input::at_end, output::pipe, {.env = clock});
+    plain.finish();
+    ASSERT_EQ(plain.status, 0);
+    expect_full_deal(plain.out_text);
     for (const auto &args : argument_lists) {
-        bool compared = false;
-        for (int attempt = 0; attempt < 5 && !compared; ++attempt) {
-            const std::time_t before = std::time(nullptr);
-            program plain(input::at_end, output::pipe);
-            plain.finish();
-            program with_args(input::at_end, output::pipe, args);
-            with_args.finish();
-            EXPECT_EQ(with_args.status, 0);
-            EXPECT_EQ(with_args.err_text, "");
-            expect_full_deal(with_args.out_text);
-            if (std::time(nullptr) == before) {
-                EXPECT_EQ(with_args.out_text, plain.out_text);
-                compared = true;
-            }
-        }
-        EXPECT_TRUE(compared) << "no pair of runs fell within one second";
+        program with_args(input::at_end, output::pipe, {.args = args, .env = clock});
+        with_args.finish();
+        EXPECT_EQ(with_args.status, 0) << testing::PrintToString(args);
+        EXPECT_EQ(with_args.err_text, "") << testing::PrintToString(args);
+        EXPECT_EQ(with_args.out_text, plain.out_text) << testing::PrintToString(args);
     }
 }
 
@@ -287,26 +428,37 @@ TEST_P(LostOutput, FailsWithOneLineAndNoWait)
 
 INSTANTIATE_TEST_SUITE_P(Stdout, LostOutput,
                          testing::Values(lost_output{"DevFull", output::full, ENOSPC},
-                                         lost_output{"Closed", output::closed, EBADF}),
+                                         lost_output{"Closed", output::closed, EBADF},
+                                         lost_output{"TerminalGone", output::terminal_gone, EIO}),
                          [](const testing::TestParamInfo<lost_output> &param_info) {
                              return std::string(param_info.param.name);
                          });
 
-enum class wait_end { key, end_of_input };
+struct waiting_case {
+    const char *name;
+    input in;
+    output out;
+    // What the user types; none means the input ends instead.
+    const char *typed;
+    // The table as it reaches the reader: a terminal adds a CR to each
+    // of its 18 lines.
+    std::size_t shown_size;
+};
 
-void PrintTo(wait_end value, std::ostream *out)
+void PrintTo(const waiting_case &value, std::ostream *out)
 {
-    *out << (value == wait_end::key ? "a key" : "end of input");
+    *out << value.name;
 }
 
-class Waiting : public testing::TestWithParam<wait_end> {};
+class Waiting : public testing::TestWithParam<waiting_case> {};
 
 TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
 {
-    program run(input::held_open, output::pipe);
-    const std::string table = read_all(run.out_end(), std::chrono::seconds(20), table_size);
-    EXPECT_EQ(table.size(), table_size);
-    expect_full_deal(table);
+    const waiting_case &param = GetParam();
+    program run(param.in, param.out);
+    const std::string table = read_all(run.out_end(), std::chrono::seconds(20), param.shown_size);
+    EXPECT_EQ(table.size(), param.shown_size);
+    expect_full_deal(without_crs(table));
 
     // Still running, and waiting: nothing more comes until the input.
     pollfd watch{run.out_end(), POLLIN, 0};
@@ -314,19 +466,76 @@ TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
     int status = 0;
     EXPECT_EQ(waitpid(run.pid(), &status, WNOHANG), 0) << "ended before the input";
 
-    if (GetParam() == wait_end::key) {
-        ASSERT_EQ(write(run.key_end(), "x", 1), 1);
+    if (param.typed != nullptr) {
+        const auto size = static_cast<ssize_t>(std::strlen(param.typed));
+        ASSERT_EQ(write(run.key_end(), param.typed, static_cast<std::size_t>(size)), size);
     } else {
         run.close_key_end();
     }
     EXPECT_EQ(wait_status(run.pid()), 0);
-    EXPECT_EQ(read_all(run.out_end()), "");
+    if (param.out == output::terminal) {
+        // The terminal echoes what was typed, and the program adds nothing.
+        const std::string echo = "abc\r\n";
+        EXPECT_EQ(read_all(run.out_end(), std::chrono::seconds(20), echo.size()), echo);
+        EXPECT_EQ(read_waiting(run.out_end()), "");
+    } else {
+        EXPECT_EQ(read_all(run.out_end()), "");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stdin, Waiting, testing::Values(wait_end::key, wait_end::end_of_input),
-                         [](const testing::TestParamInfo<wait_end> &param_info) {
-                             return param_info.param == wait_end::key ? "Key" : "EndOfInput";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stdin, Waiting,
+    testing::Values(waiting_case{"Key", input::held_open, output::pipe, "x", table_size},
+                    waiting_case{"EndOfInput", input::held_open, output::pipe, nullptr, table_size},
+                    waiting_case{"Terminal", input::terminal, output::terminal, "abc\n",
+                                 table_size + 18}),
+    [](const testing::TestParamInfo<waiting_case> &param_info) {
+        return std::string(param_info.param.name);
+    });
+
+struct leftover_case {
+    const char *name;
+    input in;
+    // What standard input holds, or what is typed on the terminal.
+    const char *text;
+    // What the next reader of the input still finds.
+    const char *left;
+};
+
+void PrintTo(const leftover_case &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class OneCharacter : public testing::TestWithParam<leftover_case> {};
+
+// A pipe or a file gives up one byte alone; a terminal gives up the line
+// that was typed, so that none of it reaches the shell, and no more.
+TEST_P(OneCharacter, LeavesTheRestOfTheInputToTheNextReader)
+{
+    const leftover_case &param = GetParam();
+    const bool typed = param.in == input::terminal;
+    program run(param.in, output::pipe, {.input_text = typed ? "" : param.text});
+    if (typed) {
+        EXPECT_EQ(read_all(run.out_end(), std::chrono::seconds(20), table_size).size(), table_size);
+        ASSERT_EQ(write(run.key_end(), param.text, std::strlen(param.text)),
+                  static_cast<ssize_t>(std::strlen(param.text)));
+    } else {
+        run.close_key_end();
+    }
+    run.finish();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.input_left(), param.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stdin, OneCharacter,
+    testing::Values(leftover_case{"Pipe", input::held_open, "y\nnext\n", "\nnext\n"},
+                    leftover_case{"File", input::file, "y\nnext\n", "\nnext\n"},
+                    leftover_case{"Terminal", input::terminal, "abc\nls\n", "ls\n"}),
+    [](const testing::TestParamInfo<leftover_case> &param_info) {
+        return std::string(param_info.param.name);
+    });
 
 // The program deals what shuffle_deck deals for the clock it reads, with
 // the clock's low 32 bits as the seed.  The seconds from 2038-01-19
@@ -338,16 +547,8 @@ TEST(Clock, SeedsTheDealAtEverySecond)
     // 2040; the last second of the low 32 bits; and one in 2163.
     const std::vector<long long> clocks{
         0, 1798243200, 0x7fffffff, 0x80000000, 2208988800, 0xffffffff, 0x100000000LL + 1798243200};
-    // AddressSanitizer refuses to start when a preloaded library comes
-    // before it, as the stand-in clock must; its check of that order is
-    // all that is turned off.
-    const char *asan = std::getenv("ASAN_OPTIONS");
-    const std::string asan_options =
-        std::string("ASAN_OPTIONS=verify_asan_link_order=0:") + (asan != nullptr ? asan : "");
     for (const long long now : clocks) {
-        program run(input::at_end, output::pipe, {},
-                    {std::string("LD_PRELOAD=") + DEALHANDS_FIXED_CLOCK,
-                     "DEALHANDS_TEST_CLOCK=" + std::to_string(now), asan_options});
+        program run(input::at_end, output::pipe, {.env = fixed_clock_at(now)});
         run.finish();
         EXPECT_EQ(run.status, 0) << "clock " << now;
         EXPECT_EQ(run.err_text, "") << "clock " << now;
