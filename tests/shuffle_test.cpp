@@ -2,7 +2,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <numeric>
 #include <ostream>
@@ -19,24 +18,6 @@ card_deck shuffled(std::time_t now)
 {
     card_deck deck{};
     shuffle_deck(deck, now);
-    return deck;
-}
-
-// The fill written out step by step: the position steps back when the
-// scan meets an equal code, and the scan still runs on down to zero.
-card_deck reference_deal(std::time_t now)
-{
-    card_deck deck{};
-    std::srand(static_cast<unsigned>(now & 0xffffffff));
-    for (int i = 0; i < 52; ++i) {
-        deck.at(static_cast<std::size_t>(i)) = std::rand() % 52 + 1;
-        const card_code drawn = deck.at(static_cast<std::size_t>(i));
-        for (int j = i - 1; j >= 0; --j) {
-            if (deck.at(static_cast<std::size_t>(j)) == drawn) {
-                --i;
-            }
-        }
-    }
     return deck;
 }
 
@@ -63,12 +44,48 @@ TEST(ShuffleDeck, DealsEachCodeExactlyOnce)
     }
 }
 
-TEST(ShuffleDeck, DrawsExactlyAsTheStepwiseFill)
+#ifdef __GLIBC__
+// Decks that glibc's srand and rand deal at a few seconds, written down
+// from runs of the C library itself, not from this code.
+struct stored_deck {
+    std::time_t clock;
+    card_deck deck;
+};
+
+const std::vector<stored_deck> &glibc_decks()
 {
-    for (const std::time_t now : sample_clocks()) {
-        ASSERT_EQ(shuffled(now), reference_deal(now)) << "clock " << now;
+    static const std::vector<stored_deck> decks{
+        // The epoch.
+        {0, {40, 23, 38, 44, 2,  28, 39, 17, 34, 3,  4,  27, 52, 15, 49, 11, 37, 25,
+             8,  9,  30, 43, 19, 24, 10, 6,  50, 45, 36, 51, 5,  1,  29, 7,  33, 42,
+             12, 41, 18, 31, 14, 13, 16, 32, 21, 47, 35, 22, 46, 20, 26, 48}},
+        // The example in the README, 2026-12-22 00:21:32 UTC.
+        {1797898892, {27, 15, 50, 11, 5,  41, 22, 24, 4,  2,  42, 10, 47, 37, 35, 19, 43, 8,
+                      13, 25, 36, 16, 32, 34, 33, 20, 18, 1,  38, 48, 45, 30, 6,  39, 31, 29,
+                      14, 46, 3,  26, 49, 17, 12, 51, 9,  44, 23, 21, 28, 7,  52, 40}},
+        // The first second past a 32-bit time_t.
+        {2147483648, {42, 9,  25, 4, 15, 27, 44, 18, 26, 50, 16, 21, 39, 40, 8,  24, 45, 32,
+                      31, 14, 1,  7, 47, 46, 29, 37, 49, 30, 38, 23, 48, 22, 3,  17, 52, 6,
+                      28, 51, 2,  5, 19, 20, 35, 41, 13, 10, 43, 11, 34, 12, 36, 33}},
+        // 2040-01-01 00:00:00 UTC.
+        {2208988800, {42, 3,  51, 41, 33, 43, 5,  11, 1,  14, 35, 44, 17, 38, 13, 16, 9,  4,
+                      29, 31, 15, 32, 7,  20, 39, 52, 49, 19, 28, 23, 21, 36, 48, 8,  10, 47,
+                      27, 6,  2,  30, 24, 50, 18, 34, 26, 22, 37, 45, 25, 46, 12, 40}},
+        // The last second of the low 32 bits.
+        {4294967295, {48, 5,  45, 6,  7,  43, 52, 25, 33, 41, 30, 4,  19, 38, 28, 46, 26, 18,
+                      3,  22, 36, 39, 11, 31, 13, 35, 37, 34, 9,  50, 14, 29, 27, 24, 12, 1,
+                      51, 32, 2,  16, 23, 20, 40, 17, 10, 8,  42, 44, 15, 21, 49, 47}},
+    };
+    return decks;
+}
+
+TEST(ShuffleDeck, DealsTheDecksGlibcDeals)
+{
+    for (const stored_deck &stored : glibc_decks()) {
+        EXPECT_EQ(shuffled(stored.clock), stored.deck) << "clock " << stored.clock;
     }
 }
+#endif
 
 TEST(ShuffleDeck, SameClockGivesSameDeckAndOnlyLowBitsCount)
 {
