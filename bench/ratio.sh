@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints how many instructions a whole run of dealhands costs against the
 # floor program in bench/floor.c, as counted by callgrind.  Each round
-# starts in a new second, so each round deals from a new seed.
+# is dealt at its own second, given through the test suite's stand-in
+# clock, so each round deals from a new seed and the counts do not depend
+# on when the script runs.
 #
 #   bench/ratio.sh [runs]      (default 20 runs; LIMIT=1.5 by default)
 #
@@ -18,19 +20,21 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target dealhands >/dev/null
 program=build/default/dealhands
 "${CC:-cc}" -O2 -o "$work/floor" bench/floor.c
+# Both programs get the stand-in clock, so that its loading costs alike.
+"${CXX:-c++}" -std=c++20 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 
-# Prints the instruction count of one run of the given program.
+# Prints the instruction count of one run of the given program, dealt at
+# the given second.
 count() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" </dev/null 2>&1 >/dev/null |
+    DEALHANDS_TEST_CLOCK=$2 LD_PRELOAD="$work/fixed_clock.so" \
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" </dev/null 2>&1 >/dev/null |
         awk '/Collected :/ { print $NF }'
 }
 
+# One second a round, from 2026-12-26 00:00:00 UTC on.
 for ((round = 1; round <= runs; round++)); do
-    start=$(date +%s)
-    while [[ $(date +%s) == "$start" ]]; do
-        sleep 0.05
-    done
-    echo "$(count "$program") $(count "$work/floor")"
+    second=$((1798243200 + round))
+    echo "$(count "$program" "$second") $(count "$work/floor" "$second")"
 done >"$work/counts"
 
 awk -v limit="$limit" -v machine="$(uname -m)" '
