@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Makes every release file of the commit checked out, into one folder,
+# with a SHA256SUMS list that sha256sum -c reads:
+#
+#   dealhands-<version>.tar.gz                the source, as committed
+#   dealhands_<version>_{amd64,arm64,armhf}.deb
+#   dealhands-<version>-windows-x86_64.zip
+#
+#   packaging/release.sh [FOLDER]      (default: build/release)
+#
+# The files are built from the source tarball alone, never from the
+# working tree, and a tree with uncommitted changes is refused.  Two runs
+# on one commit give the same bytes, wherever and whenever they run and
+# whoever runs them: the time stamps come from SOURCE_DATE_EPOCH, which
+# is the newest CHANGELOG entry's date unless the caller sets it, and
+# every mode, owner, order and time zone is fixed here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ -n $(git status --porcelain) ]]; then
+    echo "release: the tree has uncommitted changes; commit them first" >&2
+    git status --short >&2
+    exit 1
+fi
+
+folder=${1:-build/release}
+version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+: "${SOURCE_DATE_EPOCH:=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)}"
+export SOURCE_DATE_EPOCH
+export LC_ALL=C TZ=UTC
+umask 022
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$folder"
+folder=$(cd "$folder" && pwd)
+rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"
+
+name=dealhands-$version
+tarball=$folder/$name.tar.gz
+git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$tarball"
+tar -xzf "$tarball" -C "$work"
+source=$work/$name
+
+# Configures and builds one target from the unpacked source.
+build() {
+    local preset=$1 binary=$2 toolchain=$3
+    (cd "$source" && cmake --preset "$preset" -B "$binary" \
+        ${toolchain:+--toolchain "$source/cmake/$toolchain"} >/dev/null)
+    cmake --build "$binary" >/dev/null
+}
+
+# Sets every time stamp under the folder to SOURCE_DATE_EPOCH.
+stamp() {
+    find "$1" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
+}
+
+# Prints Depends for the program: one entry for each package whose
+# libraries it loads, whose version is the newest symbol version that it
+# asks of them.  These are the libraries' version tags, which Debian's
+# symbols files map to the same versions.
+depends() {
+    local program=$1 library package tag newest
+    local -A wanted=()
+    for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        case $library in
+        libc.so.6 | ld-linux*.so.*) package=libc6 tag=GLIBC ;;
+        libgcc_s.so.1) package=libgcc-s1 tag=GCC ;;
+        *)
+            echo "release: no package is known for $library" >&2
+            return 1
+            ;;
+        esac
+        newest=$(readelf -V "$program" |
+            sed -n "/File: $library /,/File:/s/.*Name: ${tag}_\([0-9.]*\) .*/\1/p" |
+            sort -V | tail -1)
+        newest=$(printf '%s\n' "${wanted[$package]:-}" "$newest" | sort -V | tail -1)
+        wanted[$package]=$newest
+    done
+    for package in $(printf '%s\n' "${!wanted[@]}" | sort); do
+        printf '%s%s\n' "$package" "${wanted[$package]:+ (>= ${wanted[$package]})}"
+    done | paste -sd, | sed 's/,/, /g'
+}
+
+# Builds the .deb for one Debian architecture.
+debian_package() {
+    local arch=$1 toolchain=$2
+    local binary=$work/build-$arch root=$work/root-$arch
+    build package "$binary" "$toolchain"
+    DESTDIR=$root cmake --install "$binary" --prefix /usr --strip >/dev/null
+
+    # Modes as Debian wants them, whatever the umask was.
+    find "$root" -type d -exec chmod 0755 {} +
+    find "$root" -type f -exec chmod 0644 {} +
+    chmod 0755 "$root/usr/games/dealhands"
+
+    mkdir -m 0755 "$root/DEBIAN"
+    (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
+    # The size in KiB as dpkg counts it: each file rounded up, and one
+    # for each folder, from the sizes alone so that no file system's
+    # block size shows.
+    local size needs
+    needs=$(depends "$root/usr/games/dealhands")
+    size=$(find "$root/usr" \( -type f -printf '%s\n' \) -o \( -type d -printf '1024\n' \) |
+        awk '{ total += int(($1 + 1023) / 1024) } END { print total }')
+    {
+        cat "$binary/packaging/control"
+        echo "Architecture: $arch"
+        echo "Installed-Size: $size"
+        echo "Depends: $needs"
+    } >"$root/DEBIAN/control"
+    chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+    stamp "$root"
+    dpkg-deb --root-owner-group -Zgzip -z9 --build "$root" \
+        "$folder/dealhands_${version}_$arch.deb" >/dev/null
+}
+
+# Builds the Windows zip: the program, and the license and the readme
+# with the line ends a Windows editor expects.
+windows_zip() {
+    local binary=$work/build-windows zipped=$work/zip
+    build default "$binary" mingw-w64-x86_64.cmake
+    mkdir -p "$zipped"
+    x86_64-w64-mingw32-strip -o "$zipped/dealhands.exe" "$binary/dealhands.exe"
+    sed 's/$/\r/' "$source/LICENSE" >"$zipped/LICENSE.txt"
+    sed 's/$/\r/' "$source/README.md" >"$zipped/README.txt"
+    chmod 0644 "$zipped"/*
+    stamp "$zipped"
+    # -X leaves out the owner and the extra time stamps; the names are
+    # given in a fixed order.
+    (cd "$zipped" && zip -q -X -9 "$folder/$name-windows-x86_64.zip" \
+        dealhands.exe LICENSE.txt README.txt)
+}
+
+debian_package amd64 ""
+debian_package arm64 aarch64-linux-gnu.cmake
+debian_package armhf arm-linux-gnueabihf.cmake
+windows_zip
+
+(cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)
+echo "release: $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $folder:"
+(cd "$folder" && ls -l -- dealhands[-_]* SHA256SUMS)
