@@ -244,7 +244,7 @@ class program {
             EXPECT_NE(file, nullptr);
             file_ = file != nullptr ? dup(fileno(file)) : -1;
             if (file != nullptr) {
-                EXPECT_EQ(std::fputs(setup.input_text.c_str(), file), 1);
+                EXPECT_GE(std::fputs(setup.input_text.c_str(), file), 0);
                 std::fclose(file);
             }
             // The program shares this descriptor's offset with the test.
@@ -279,8 +279,10 @@ class program {
             posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(failed, 0) << std::strerror(failed);
-        stdout_.close_write_end();
-        stderr_.close_write_end();
+        // The child holds its own ends now; end of file must come when it
+        // closes them.
+        close_fd(stdout_.write_end);
+        close_fd(stderr_.write_end);
     }
     program(const program &) = delete;
     program &operator=(const program &) = delete;
@@ -336,18 +338,11 @@ class program {
     int status = -1;
 
   private:
-    struct pipe_ends : pipe_pair {
-        void close_write_end()
-        {
-            close_fd(write_end);
-        }
-    };
-
     input in_;
     output out_;
-    pipe_ends stdin_;
-    pipe_ends stdout_;
-    pipe_ends stderr_;
+    pipe_pair stdin_;
+    pipe_pair stdout_;
+    pipe_pair stderr_;
     terminal terminal_;
     int file_ = -1;
     pid_t pid_ = -1;
