@@ -89,12 +89,7 @@ debian_package() {
     build package "$binary" "$toolchain"
     DESTDIR=$root cmake --install "$binary" --prefix /usr --strip >/dev/null
 
-    # Modes as Debian wants them, whatever the umask was.
-    find "$root" -type d -exec chmod 0755 {} +
-    find "$root" -type f -exec chmod 0644 {} +
-    chmod 0755 "$root/usr/games/dealhands"
-
-    mkdir -m 0755 "$root/DEBIAN"
+    mkdir "$root/DEBIAN"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     # The size in KiB as dpkg counts it: each file rounded up, and one
     # for each folder, from the sizes alone so that no file system's
@@ -109,7 +104,10 @@ debian_package() {
         echo "Installed-Size: $size"
         echo "Depends: $needs"
     } >"$root/DEBIAN/control"
-    chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+    # Modes as Debian wants them, whatever the umask was.
+    find "$root" -type d -exec chmod 0755 {} +
+    find "$root" -type f -exec chmod 0644 {} +
+    chmod 0755 "$root/usr/games/dealhands"
     stamp "$root"
     dpkg-deb --root-owner-group -Zgzip -z9 --build "$root" \
         "$folder/dealhands_${version}_$arch.deb" >/dev/null

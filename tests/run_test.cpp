@@ -469,9 +469,12 @@ TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
     }
     EXPECT_EQ(wait_status(run.pid()), 0);
     if (param.out == output::terminal) {
-        // The terminal echoes what was typed, and the program adds nothing.
-        const std::string echo = "abc\r\n";
-        EXPECT_EQ(read_all(run.out_end(), std::chrono::seconds(20), echo.size()), echo);
+        // The terminal echoes what was typed, a CR before each line feed,
+        // and the program adds nothing.
+        const std::string typed = param.typed;
+        const auto echo_size =
+            typed.size() + static_cast<std::size_t>(std::count(typed.begin(), typed.end(), '\n'));
+        EXPECT_EQ(without_crs(read_all(run.out_end(), std::chrono::seconds(20), echo_size)), typed);
         EXPECT_EQ(read_waiting(run.out_end()), "");
     } else {
         EXPECT_EQ(read_all(run.out_end()), "");
