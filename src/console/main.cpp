@@ -16,8 +16,10 @@ int main()
 
     // The flush puts the whole table out before the wait, even on a pipe
     // or a file, and tells whether any of it was lost: a table that was
-    // not written must not end in success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    // not written must not end in success.  Some errors, such as a full
+    // quota on a network file system, are reported by the close alone.
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the stream is the C library's own
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
         // One call makes one write on the unbuffered stderr, so the line
         // stays whole when other programs share the stream.
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
