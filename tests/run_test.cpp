@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -199,6 +201,10 @@ struct run_setup {
     // What standard input holds before the run, for input::held_open and
     // input::file.
     std::string input_text{};
+    // Standard input is non-blocking, as a parent may leave it.
+    bool non_blocking = false;
+    // The terminal is in raw mode, where a read ends with one key.
+    bool raw_terminal = false;
 };
 
 class program {
@@ -224,6 +230,18 @@ class program {
             envp.push_back(*entry);
         }
         envp.push_back(nullptr);
+
+        if (setup.raw_terminal) {
+            termios mode{};
+            EXPECT_EQ(tcgetattr(terminal_.slave, &mode), 0);
+            cfmakeraw(&mode);
+            EXPECT_EQ(tcsetattr(terminal_.slave, TCSANOW, &mode), 0);
+        }
+        if (setup.non_blocking) {
+            // The flag belongs to the file description, which the program
+            // shares with the test, as a child shares it with its parent.
+            EXPECT_EQ(fcntl(input_fd(), F_SETFL, fcntl(input_fd(), F_GETFL) | O_NONBLOCK), 0);
+        }
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -333,11 +351,23 @@ class program {
         return pid_;
     }
 
+    // The file status flags of standard input, as the test's own
+    // descriptor for it sees them.
+    int input_flags() const
+    {
+        return fcntl(input_fd(), F_GETFL);
+    }
+
     std::string out_text;
     std::string err_text;
     int status = -1;
 
   private:
+    int input_fd() const
+    {
+        return in_ == input::terminal ? terminal_.slave : stdin_.read_end;
+    }
+
     input in_;
     output out_;
     pipe_pair stdin_;
@@ -429,6 +459,32 @@ INSTANTIATE_TEST_SUITE_P(Stdout, LostOutput,
                              return std::string(param_info.param.name);
                          });
 
+// The processor time that a process has used so far, in clock ticks.
+long cpu_ticks(pid_t pid)
+{
+    const int file = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string stat = file < 0 ? "" : read_all(file);
+    if (file >= 0) {
+        close(file);
+    }
+    // The name in parentheses may hold spaces; the fields after it are
+    // the state, ten others, then the user and the system time.
+    const auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos) {
+        ADD_FAILURE() << "no statistics for process " << pid;
+        return 0;
+    }
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::string skipped;
+    for (int field = 0; field < 11; ++field) {
+        fields >> skipped;
+    }
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    return user + system;
+}
+
 struct waiting_case {
     const char *name;
     input in;
@@ -438,6 +494,7 @@ struct waiting_case {
     // The table as it reaches the reader: a terminal adds a CR to each
     // of its 18 lines.
     std::size_t shown_size;
+    bool non_blocking = false;
 };
 
 void PrintTo(const waiting_case &value, std::ostream *out)
@@ -450,16 +507,30 @@ class Waiting : public testing::TestWithParam<waiting_case> {};
 TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
 {
     const waiting_case &param = GetParam();
-    program run(param.in, param.out);
+    program run(param.in, param.out, {.non_blocking = param.non_blocking});
     const std::string table = read_all(run.out_end(), std::chrono::seconds(20), param.shown_size);
     EXPECT_EQ(table.size(), param.shown_size);
     expect_full_deal(without_crs(table));
 
-    // Still running, and waiting: nothing more comes until the input.
-    pollfd watch{run.out_end(), POLLIN, 0};
-    EXPECT_EQ(poll(&watch, 1, 200), 0) << "output or end of file before the input";
+    // Still running, and waiting without spinning: a busy loop would use
+    // all of these 300 ms.
+    const long ticks_before = cpu_ticks(run.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
     EXPECT_EQ(waitpid(run.pid(), &status, WNOHANG), 0) << "ended before the input";
+    const long ticks_per_second = sysconf(_SC_CLK_TCK);
+    EXPECT_LT(cpu_ticks(run.pid()) - ticks_before, ticks_per_second / 20)
+        << "the wait used the processor";
+    if (param.out == output::terminal) {
+        // The terminal stays open, as standard input holds it too, and
+        // nothing more comes until the input.
+        pollfd watch{run.out_end(), POLLIN, 0};
+        EXPECT_EQ(poll(&watch, 1, 0), 0) << "output before the input";
+    } else {
+        // Standard output is closed before the wait, so its reader sees
+        // the end at once, and the table alone.
+        EXPECT_EQ(read_all(run.out_end(), std::chrono::seconds(5)), "");
+    }
 
     if (param.typed != nullptr) {
         const auto size = static_cast<ssize_t>(std::strlen(param.typed));
@@ -468,6 +539,8 @@ TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
         run.close_key_end();
     }
     EXPECT_EQ(wait_status(run.pid()), 0);
+    // The flags are the parent's too, and stay as they were.
+    EXPECT_EQ(run.input_flags() & O_NONBLOCK, param.non_blocking ? O_NONBLOCK : 0);
     if (param.out == output::terminal) {
         // The terminal echoes what was typed, a CR before each line feed,
         // and the program adds nothing.
@@ -476,17 +549,20 @@ TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
             typed.size() + static_cast<std::size_t>(std::count(typed.begin(), typed.end(), '\n'));
         EXPECT_EQ(without_crs(read_all(run.out_end(), std::chrono::seconds(20), echo_size)), typed);
         EXPECT_EQ(read_waiting(run.out_end()), "");
-    } else {
-        EXPECT_EQ(read_all(run.out_end()), "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stdin, Waiting,
-    testing::Values(waiting_case{"Key", input::held_open, output::pipe, "x", table_size},
-                    waiting_case{"EndOfInput", input::held_open, output::pipe, nullptr, table_size},
-                    waiting_case{"Terminal", input::terminal, output::terminal, "abc\n",
-                                 table_size + 18}),
+    testing::Values(
+        waiting_case{"Key", input::held_open, output::pipe, "x", table_size},
+        waiting_case{"EndOfInput", input::held_open, output::pipe, nullptr, table_size},
+        waiting_case{"Terminal", input::terminal, output::terminal, "abc\n", table_size + 18},
+        waiting_case{"NonBlockingPipe", input::held_open, output::pipe, "x", table_size, true},
+        waiting_case{"NonBlockingPipeEnds", input::held_open, output::pipe, nullptr, table_size,
+                     true},
+        waiting_case{"NonBlockingTerminal", input::terminal, output::terminal, "abc\n",
+                     table_size + 18, true}),
     [](const testing::TestParamInfo<waiting_case> &param_info) {
         return std::string(param_info.param.name);
     });
@@ -495,9 +571,10 @@ struct leftover_case {
     const char *name;
     input in;
     // What standard input holds, or what is typed on the terminal.
-    const char *text;
+    std::string text;
     // What the next reader of the input still finds.
-    const char *left;
+    std::string left;
+    bool raw_terminal = false;
 };
 
 void PrintTo(const leftover_case &value, std::ostream *out)
@@ -508,16 +585,19 @@ void PrintTo(const leftover_case &value, std::ostream *out)
 class OneCharacter : public testing::TestWithParam<leftover_case> {};
 
 // A pipe or a file gives up one byte alone; a terminal gives up the line
-// that was typed, so that none of it reaches the shell, and no more.
+// that was typed, however long, so that none of it reaches the shell, and
+// no more.  Ctrl-D after some text ends a terminal's line without a line
+// feed, and in raw mode one key is the whole input.
 TEST_P(OneCharacter, LeavesTheRestOfTheInputToTheNextReader)
 {
     const leftover_case &param = GetParam();
     const bool typed = param.in == input::terminal;
-    program run(param.in, output::pipe, {.input_text = typed ? "" : param.text});
+    program run(param.in, output::pipe,
+                {.input_text = typed ? "" : param.text, .raw_terminal = param.raw_terminal});
     if (typed) {
         EXPECT_EQ(read_all(run.out_end(), std::chrono::seconds(20), table_size).size(), table_size);
-        ASSERT_EQ(write(run.key_end(), param.text, std::strlen(param.text)),
-                  static_cast<ssize_t>(std::strlen(param.text)));
+        ASSERT_EQ(write(run.key_end(), param.text.data(), param.text.size()),
+                  static_cast<ssize_t>(param.text.size()));
     } else {
         run.close_key_end();
     }
@@ -530,7 +610,14 @@ INSTANTIATE_TEST_SUITE_P(
     Stdin, OneCharacter,
     testing::Values(leftover_case{"Pipe", input::held_open, "y\nnext\n", "\nnext\n"},
                     leftover_case{"File", input::file, "y\nnext\n", "\nnext\n"},
-                    leftover_case{"Terminal", input::terminal, "abc\nls\n", "ls\n"}),
+                    leftover_case{"Terminal", input::terminal, "abc\nls\n", "ls\n"},
+                    // Past one stdio buffer, and short of the 4095 bytes that
+                    // Linux takes into one canonical line.
+                    leftover_case{"TerminalLongLine", input::terminal,
+                                  std::string(4000, 'a') + "; echo LEAKED\nls\n", "ls\n"},
+                    leftover_case{"TerminalEndOfFileAfterText", input::terminal, "abc\x04ls\n",
+                                  "ls\n"},
+                    leftover_case{"RawTerminal", input::terminal, "\r", "", true}),
     [](const testing::TestParamInfo<leftover_case> &param_info) {
         return std::string(param_info.param.name);
     });

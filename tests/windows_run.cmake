@@ -88,19 +88,26 @@ if(NOT status EQUAL 1 OR NOT errors STREQUAL expected)
 endif()
 
 # The program and then cat read the same input, from a pipe and from a
-# file whose offset they share.
-file(WRITE ${SCRATCH}/input "y\nnext\n")
-foreach(kind pipe file)
-    if(kind STREQUAL "pipe")
-        set(script [[printf 'y\nnext\n' | { "$@" >/dev/null; cat; }]])
-    else()
-        set(script [["$@" >/dev/null; cat]])
-    endif()
-    execute_process(COMMAND sh -c "${script}" sh ${EMULATOR} ${PROGRAM}
-        INPUT_FILE ${SCRATCH}/input
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE rest)
-    if(NOT status EQUAL 0 OR NOT rest STREQUAL "\nnext\n")
-        message(FATAL_ERROR "from a ${kind}: status ${status}, the next reader got \"${rest}\"")
-    endif()
+# file whose offset they share.  The wait takes one byte, a CR as any
+# other: text mode would take a CR and a line feed as one character, or
+# lose the byte after a lone CR.  The rest is compared in hex, since
+# CMake drops a CR before a line feed.
+foreach(input "y\nnext\n" "\r\nREST" "\rxREST")
+    string(SUBSTRING "${input}" 1 -1 left)
+    string(HEX "${left}" left)
+    file(WRITE ${SCRATCH}/input "${input}")
+    foreach(kind pipe file)
+        if(kind STREQUAL "pipe")
+            set(script [[cat "$0" | { "$@" >/dev/null; cat >"$0.rest"; }]])
+        else()
+            set(script [[{ "$@" >/dev/null; cat >"$0.rest"; } <"$0"]])
+        endif()
+        execute_process(COMMAND sh -c "${script}" ${SCRATCH}/input ${EMULATOR} ${PROGRAM}
+            RESULT_VARIABLE status)
+        file(READ ${SCRATCH}/input.rest rest HEX)
+        if(NOT status EQUAL 0 OR NOT rest STREQUAL left)
+            message(FATAL_ERROR "from a ${kind} of ${input}: status ${status}, "
+                "the next reader got ${rest} in hex, not ${left}")
+        endif()
+    endforeach()
 endforeach()
