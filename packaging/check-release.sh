@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Checks one release folder, as packaging/release.sh makes it, against
+# the commit checked out, whose CHANGELOG names the version:
+#
+#   packaging/check-release.sh [FOLDER]      (default: build/release)
+#
+# The folder must hold every file and a SHA256SUMS list that holds; each
+# .deb must pass lintian, carry the expected fields, Depends and paths,
+# and hold a program that runs; the Windows zip must hold its three files
+# with Windows line ends and a version resource that names the version;
+# and the source tarball must be the commit, and build and pass its own
+# tests.  It changes nothing on the machine.  A check that this machine
+# cannot make (dpkg-shlibdeps off amd64, apt without a Debian
+# architecture's package lists) is named and passed over, or fails where
+# DEALHANDS_NO_SKIPS is set, as CI sets it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+folder=$(cd "${1:-build/release}" && pwd)
+
+# What each architecture's program must ask for: the packages of the
+# libraries it loads, and the newest symbol version it asks of each.
+expected_depends=(
+    "amd64: libc6 (>= 2.34)"
+    "arm64: libc6 (>= 2.34)"
+    "armhf: libc6 (>= 2.34), libgcc-s1 (>= 3.5)"
+)
+
+# The emulator that runs a program of a Debian architecture; none for
+# one this machine runs itself.
+emulator_for() {
+    case $1 in
+    arm64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
+    armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf" ;;
+    esac
+}
+
+# Says that a check was not made, and why; where no check may be passed
+# over, that is a failure.
+passed_over() {
+    if [[ -n ${DEALHANDS_NO_SKIPS:-} && ${DEALHANDS_NO_SKIPS:-} != OFF ]]; then
+        echo "check-release: cannot check $1" >&2
+        return 1
+    fi
+    echo "check-release: not checked: $1"
+}
+
+# Runs the program, under its emulator: the table must be 852 bytes, and
+# on /dev/full it must fail with the error line.
+check_program() {
+    local scratch=$1 arch=$2 program=$3
+    local -a emulator
+    read -ra emulator <<<"$(emulator_for "$arch")"
+    "${emulator[@]}" "$program" </dev/null >"$scratch/table"
+    [[ $(wc -c <"$scratch/table") -eq 852 ]]
+    local status=0
+    "${emulator[@]}" "$program" </dev/null >/dev/full 2>"$scratch/errors" || status=$?
+    [[ $status -eq 1 ]]
+    [[ $(cat "$scratch/errors") == "dealhands: write error: No space left on device" ]]
+}
+
+# Checks one .deb: lintian, its fields, Depends, its paths, and that the
+# program it holds runs.
+check_deb() {
+    local deb=$1 arch=$2 machine=$3 scratch=$4/$2
+    mkdir -p "$scratch"
+    lintian --fail-on error,warning "$deb"
+    dpkg-deb -f "$deb" Architecture Section Depends
+    [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]]
+    [[ $(dpkg-deb -f "$deb" Section) == games ]]
+    local expected
+    expected=$(printf '%s\n' "${expected_depends[@]}" | sed -n "s/^$arch: //p")
+    if [[ $(dpkg-deb -f "$deb" Depends) != "$expected" ]]; then
+        echo "check-release: $arch's Depends is not \"$expected\"" >&2
+        return 1
+    fi
+    dpkg-deb -x "$deb" "$scratch/root"
+    local path program=$scratch/root/usr/games/dealhands
+    for path in usr/games/dealhands usr/share/man/man6/dealhands.6.gz \
+        usr/share/doc/dealhands/copyright usr/share/doc/dealhands/changelog.gz; do
+        [[ -f $scratch/root/$path ]]
+    done
+    file "$program" | grep -q "$machine"
+
+    # dpkg-shlibdeps reads the machine's own libraries, so it can only
+    # derive Depends for the machine's own architecture; apt resolves
+    # Depends against Debian's packages of any architecture whose lists
+    # the machine has.
+    if [[ $arch == "$(dpkg --print-architecture)" ]]; then
+        mkdir -p "$scratch/shlibs/debian"
+        printf 'Source: dealhands\n\nPackage: dealhands\nArchitecture: any\n' \
+            >"$scratch/shlibs/debian/control"
+        local derived
+        derived=$(cd "$scratch/shlibs" && dpkg-shlibdeps -O "$program" 2>/dev/null)
+        [[ $derived == "shlibs:Depends=$expected" ]]
+    elif apt-cache show "libc6:$arch" >/dev/null 2>&1; then
+        # A relative path would read as a package and a release.
+        apt-get install -s "$(realpath "$deb")" | grep -q "^Conf dealhands:$arch "
+    else
+        passed_over "that apt resolves the $arch package's Depends: this machine has no $arch \
+package lists (as root: dpkg --add-architecture $arch && apt-get update)"
+    fi
+    check_program "$scratch" "$arch" "$program"
+}
+
+# Checks the Windows zip: what it holds, the text files' line ends, the
+# program's version resource, numbers and texts, and the program itself
+# under wine.
+check_zip() {
+    local zip=$1 version=$2 scratch=$3/windows
+    mkdir -p "$scratch"
+    [[ $(zipinfo -1 "$zip" | paste -sd' ') == "dealhands.exe LICENSE.txt README.txt" ]]
+    unzip -q "$zip" -d "$scratch/files"
+    local text
+    for text in LICENSE.txt README.txt; do
+        [[ $(grep -c $'\r$' "$scratch/files/$text") -eq $(wc -l <"$scratch/files/$text") ]]
+    done
+    exiftool -s -FileDescription -ProductName -FileVersion -ProductVersion \
+        -FileVersionNumber -ProductVersionNumber -LegalCopyright \
+        "$scratch/files/dealhands.exe" | tee "$scratch/resource"
+    diff "$scratch/resource" - <<EOF
+FileDescription                 : Deals four hands of cards from a shuffled deck
+ProductName                     : dealhands
+FileVersion                     : $version
+ProductVersion                  : $version
+FileVersionNumber               : $version.0
+ProductVersionNumber            : $version.0
+LegalCopyright                  : $(grep -m1 '^Copyright ' LICENSE)
+EOF
+    WINEDEBUG=-all WINEPREFIX=$scratch/wine cmake -DEMULATOR=/usr/lib/wine/wine64 \
+        -DPROGRAM="$scratch/files/dealhands.exe" -DSCRATCH="$scratch/run" \
+        -P tests/windows_run.cmake
+}
+
+version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+files="SHA256SUMS dealhands-$version-windows-x86_64.zip dealhands-$version.tar.gz \
+dealhands_${version}_amd64.deb dealhands_${version}_arm64.deb dealhands_${version}_armhf.deb"
+if [[ $(cd "$folder" && ls | paste -sd' ') != "$files" ]]; then
+    echo "check-release: $folder does not hold exactly: $files" >&2
+    exit 1
+fi
+(cd "$folder" && sha256sum --strict -c SHA256SUMS)
+
+check_zip "$folder/dealhands-$version-windows-x86_64.zip" "$version" "$scratch"
+check_deb "$folder/dealhands_${version}_amd64.deb" amd64 'x86-64' "$scratch"
+check_deb "$folder/dealhands_${version}_arm64.deb" arm64 'ARM aarch64' "$scratch"
+check_deb "$folder/dealhands_${version}_armhf.deb" armhf 'ARM, EABI5' "$scratch"
+
+# The tarball is the commit, file for file, and passes its own tests
+# with the test command of its own README.
+tarball=$folder/dealhands-$version.tar.gz
+diff <(tar -tzf "$tarball" | grep -v '/$' | sed "s|^dealhands-$version/||" | sort) \
+    <(git ls-files | sort)
+tar -xzf "$tarball" -C "$scratch"
+test_command=$(awk '/^## Test/ { heading = 1 } heading && /^```/ { getline; print; exit }' \
+    "$scratch/dealhands-$version/README.md")
+(cd "$scratch/dealhands-$version" && bash -c "$test_command" </dev/null) 2>&1 |
+    tee "$scratch/tests.log"
+tests/ctest_summary.sh "$scratch/tests.log"
+echo "check-release: $folder holds a sound release of $version"
