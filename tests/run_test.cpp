@@ -68,6 +68,46 @@ struct pipe_pair {
     }
 };
 
+// Why the system cannot give the tests a pseudo-terminal, as in a chroot
+// or a build sandbox without /dev/pts; empty where it can.
+std::string missing_terminal()
+{
+    std::string why;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char *name = nullptr;
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+        (name = ptsname(master)) == nullptr) {
+        why = std::strerror(errno);
+    } else {
+        const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0) {
+            why = std::string(name) + ": " + std::strerror(errno);
+        } else {
+            close(slave);
+        }
+    }
+    if (master >= 0) {
+        close(master);
+    }
+    return why.empty() ? why
+                       : "no pseudo-terminal device (/dev/ptmx with devpts on /dev/pts): " + why;
+}
+
+// Skips a test that needs a pseudo-terminal where the system has none,
+// saying so; where no test may be skipped, fails it instead.  Called in
+// SetUp, either keeps the test's body from running.
+void require_terminal()
+{
+    const std::string why = missing_terminal();
+    if (why.empty()) {
+        return;
+    }
+    if (no_skips) {
+        FAIL() << why;
+    }
+    GTEST_SKIP() << why;
+}
+
 // A pseudo-terminal with its slave open, as a terminal window holds one.
 struct terminal {
     int master = -1;
@@ -438,7 +478,15 @@ void PrintTo(const lost_output &value, std::ostream *out)
     *out << value.name;
 }
 
-class LostOutput : public testing::TestWithParam<lost_output> {};
+class LostOutput : public testing::TestWithParam<lost_output> {
+  protected:
+    void SetUp() override
+    {
+        if (GetParam().out == output::terminal_gone) {
+            require_terminal();
+        }
+    }
+};
 
 TEST_P(LostOutput, FailsWithOneLineAndNoWait)
 {
@@ -502,7 +550,15 @@ void PrintTo(const waiting_case &value, std::ostream *out)
     *out << value.name;
 }
 
-class Waiting : public testing::TestWithParam<waiting_case> {};
+class Waiting : public testing::TestWithParam<waiting_case> {
+  protected:
+    void SetUp() override
+    {
+        if (GetParam().in == input::terminal || GetParam().out == output::terminal) {
+            require_terminal();
+        }
+    }
+};
 
 TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
 {
@@ -582,7 +638,15 @@ void PrintTo(const leftover_case &value, std::ostream *out)
     *out << value.name;
 }
 
-class OneCharacter : public testing::TestWithParam<leftover_case> {};
+class OneCharacter : public testing::TestWithParam<leftover_case> {
+  protected:
+    void SetUp() override
+    {
+        if (GetParam().in == input::terminal) {
+            require_terminal();
+        }
+    }
+};
 
 // A pipe or a file gives up one byte alone; a terminal gives up the line
 // that was typed, however long, so that none of it reaches the shell, and
