@@ -6,7 +6,9 @@
 #
 # The folder must hold every file and a SHA256SUMS list that holds; each
 # .deb must pass lintian, carry the expected fields, Depends and paths,
-# and hold a program that runs; the Windows zip must hold its three files
+# and hold a program that runs; each static program's archive must hold
+# its folder, and a program that needs no library and runs where there
+# is none; the Windows zip must hold its three files
 # with Windows line ends and a version resource that names the version;
 # and the source tarball must be the commit, and build and pass its own
 # tests.  It changes nothing on the machine.  A check that this machine
@@ -14,6 +16,7 @@
 # architecture's package lists) is named and passed over, or fails where
 # DEALHANDS_NO_SKIPS is set, as CI sets it.
 set -euo pipefail
+export LC_ALL=C
 cd "$(dirname "$0")/.."
 
 folder=$(cd "${1:-build/release}" && pwd)
@@ -24,6 +27,17 @@ expected_depends=(
     "amd64: libc6 (>= 2.34)"
     "arm64: libc6 (>= 2.34)"
     "armhf: libc6 (>= 2.34), libgcc-s1 (>= 3.5)"
+    "riscv64: libc6 (>= 2.34)"
+)
+
+# The processor of each static program, as file(1) names it.
+static_machines=(
+    "x86_64: x86-64"
+    "i686: Intel 80386"
+    "aarch64: ARM aarch64"
+    "armv7: ARM, EABI5"
+    "armv6: ARM, EABI5"
+    "riscv64: UCB RISC-V"
 )
 
 # The emulator that runs a program of a Debian architecture; none for
@@ -32,6 +46,28 @@ emulator_for() {
     case $1 in
     arm64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu" ;;
     armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf" ;;
+    riscv64) echo "qemu-riscv64 -L /usr/riscv64-linux-gnu" ;;
+    esac
+}
+
+# The command that runs a static program of the given processor where no
+# library exists: a root that holds the program alone, or an emulator
+# whose root is empty.  The ARMv6 program runs on the processor of the
+# Raspberry Pi Zero and Pi 1.
+static_runner_for() {
+    local root=$2
+    case $1 in
+    x86_64 | i686)
+        if ((EUID == 0)); then
+            echo "chroot $root"
+        else
+            echo "unshare --map-root-user chroot $root"
+        fi
+        ;;
+    aarch64) echo "qemu-aarch64 -L $root" ;;
+    armv7) echo "qemu-arm -L $root" ;;
+    armv6) echo "qemu-arm -cpu arm1176 -L $root" ;;
+    riscv64) echo "qemu-riscv64 -L $root" ;;
     esac
 }
 
@@ -45,16 +81,15 @@ passed_over() {
     echo "check-release: not checked: $1"
 }
 
-# Runs the program, under its emulator: the table must be 852 bytes, and
-# on /dev/full it must fail with the error line.
+# Runs the program with the command given before it: the table must be
+# 852 bytes, and on /dev/full it must fail with the error line.
 check_program() {
-    local scratch=$1 arch=$2 program=$3
-    local -a emulator
-    read -ra emulator <<<"$(emulator_for "$arch")"
-    "${emulator[@]}" "$program" </dev/null >"$scratch/table"
+    local scratch=$1
+    shift
+    "$@" </dev/null >"$scratch/table"
     [[ $(wc -c <"$scratch/table") -eq 852 ]]
     local status=0
-    "${emulator[@]}" "$program" </dev/null >/dev/full 2>"$scratch/errors" || status=$?
+    "$@" </dev/null >/dev/full 2>"$scratch/errors" || status=$?
     [[ $status -eq 1 ]]
     [[ $(cat "$scratch/errors") == "dealhands: write error: No space left on device" ]]
 }
@@ -100,7 +135,49 @@ check_deb() {
         passed_over "that apt resolves the $arch package's Depends: this machine has no $arch \
 package lists (as root: dpkg --add-architecture $arch && apt-get update)"
     fi
-    check_program "$scratch" "$arch" "$program"
+    local -a emulator
+    read -ra emulator <<<"$(emulator_for "$arch")"
+    check_program "$scratch" "${emulator[@]}" "$program"
+}
+
+# Checks one static program's archive: one folder with the program, its
+# manual page, the license and the readme, with fixed modes and owners;
+# a program with no loader and no library to load; and that it runs
+# where no library exists.
+check_static() {
+    local archive=$1 arch=$2 version=$3 scratch=$4/static-$2
+    local top=dealhands-$version-linux-$arch
+    mkdir -p "$scratch/root"
+    tar -tvzf "$archive" | awk '{ print $1, $2, $6 }' >"$scratch/listing"
+    diff "$scratch/listing" - <<EOF
+drwxr-xr-x root/root $top/
+-rw-r--r-- root/root $top/LICENSE
+-rw-r--r-- root/root $top/README.md
+-rwxr-xr-x root/root $top/dealhands
+-rw-r--r-- root/root $top/dealhands.6
+EOF
+    tar -xzf "$archive" -C "$scratch"
+    local program=$scratch/$top/dealhands machine
+    machine=$(printf '%s\n' "${static_machines[@]}" | sed -n "s/^$arch: //p")
+    file "$program" | grep -q "$machine"
+    if readelf -lW "$program" | grep -q INTERP || readelf -dW "$program" | grep -q NEEDED; then
+        echo "check-release: the $arch program is not fully static:" >&2
+        readelf -lW "$program" | grep INTERP >&2 || true
+        readelf -dW "$program" | grep NEEDED >&2 || true
+        return 1
+    fi
+    cmp "$scratch/$top/dealhands.6" src/console/dealhands.6
+    cmp "$scratch/$top/LICENSE" LICENSE
+    cmp "$scratch/$top/README.md" README.md
+
+    # The root holds the program alone.
+    cp "$program" "$scratch/root/dealhands"
+    local -a runner
+    read -ra runner <<<"$(static_runner_for "$arch" "$scratch/root")"
+    case $arch in
+    x86_64 | i686) check_program "$scratch" "${runner[@]}" /dealhands ;;
+    *) check_program "$scratch" "${runner[@]}" "$scratch/root/dealhands" ;;
+    esac
 }
 
 # Checks the Windows zip: what it holds, the text files' line ends, the
@@ -137,8 +214,11 @@ version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-files="SHA256SUMS dealhands-$version-windows-x86_64.zip dealhands-$version.tar.gz \
-dealhands_${version}_amd64.deb dealhands_${version}_arm64.deb dealhands_${version}_armhf.deb"
+static_archs=(aarch64 armv6 armv7 i686 riscv64 x86_64)
+files="SHA256SUMS $(printf "dealhands-$version-linux-%s.tar.gz " "${static_archs[@]}")\
+dealhands-$version-windows-x86_64.zip dealhands-$version.tar.gz \
+dealhands_${version}_amd64.deb dealhands_${version}_arm64.deb dealhands_${version}_armhf.deb \
+dealhands_${version}_riscv64.deb"
 if [[ $(cd "$folder" && ls | paste -sd' ') != "$files" ]]; then
     echo "check-release: $folder does not hold exactly: $files" >&2
     exit 1
@@ -149,6 +229,10 @@ check_zip "$folder/dealhands-$version-windows-x86_64.zip" "$version" "$scratch"
 check_deb "$folder/dealhands_${version}_amd64.deb" amd64 'x86-64' "$scratch"
 check_deb "$folder/dealhands_${version}_arm64.deb" arm64 'ARM aarch64' "$scratch"
 check_deb "$folder/dealhands_${version}_armhf.deb" armhf 'ARM, EABI5' "$scratch"
+check_deb "$folder/dealhands_${version}_riscv64.deb" riscv64 'UCB RISC-V' "$scratch"
+for arch in "${static_archs[@]}"; do
+    check_static "$folder/dealhands-$version-linux-$arch.tar.gz" "$arch" "$version" "$scratch"
+done
 
 # The tarball is the commit, file for file, and passes its own tests
 # with the test command of its own README.

@@ -3,7 +3,9 @@
 # with a SHA256SUMS list that sha256sum -c reads:
 #
 #   dealhands-<version>.tar.gz                the source, as committed
-#   dealhands_<version>_{amd64,arm64,armhf}.deb
+#   dealhands_<version>_{amd64,arm64,armhf,riscv64}.deb
+#   dealhands-<version>-linux-{x86_64,i686,aarch64,armv7,armv6,riscv64}.tar.gz
+#                                             static programs for any Linux
 #   dealhands-<version>-windows-x86_64.zip
 #
 #   packaging/release.sh [FOLDER]      (default: build/release)
@@ -113,6 +115,26 @@ debian_package() {
         "$folder/dealhands_${version}_$arch.deb" >/dev/null
 }
 
+# Builds the static program for one processor, and packs it with its
+# manual page, the license and the readme in one folder.
+static_archive() {
+    local arch=$1 toolchain=$2
+    local binary=$work/build-static-$arch stage=$work/stage-$arch
+    local folder_name=$name-linux-$arch
+    local packed=$work/static/$folder_name
+    build static "$binary" "$toolchain"
+    cmake --install "$binary" --prefix "$stage" --strip >/dev/null
+    mkdir -p "$packed"
+    cp "$stage/bin/dealhands" "$stage/share/man/man6/dealhands.6" "$packed/"
+    cp "$source/LICENSE" "$source/README.md" "$packed/"
+    chmod 0755 "$work/static" "$packed" "$packed/dealhands"
+    chmod 0644 "$packed/dealhands.6" "$packed/LICENSE" "$packed/README.md"
+    stamp "$packed"
+    tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
+        --mtime="@$SOURCE_DATE_EPOCH" -C "$work/static" -cf - "$folder_name" |
+        gzip -9n >"$folder/$folder_name.tar.gz"
+}
+
 # Builds the Windows zip: the program, and the license and the readme
 # with the line ends a Windows editor expects.
 windows_zip() {
@@ -133,6 +155,13 @@ windows_zip() {
 debian_package amd64 ""
 debian_package arm64 aarch64-linux-gnu.cmake
 debian_package armhf arm-linux-gnueabihf.cmake
+debian_package riscv64 riscv64-linux-gnu.cmake
+static_archive x86_64 ""
+static_archive i686 i686-linux-gnu.cmake
+static_archive aarch64 aarch64-linux-gnu.cmake
+static_archive armv7 arm-linux-gnueabihf.cmake
+static_archive armv6 arm-linux-gnueabi.cmake
+static_archive riscv64 riscv64-linux-gnu.cmake
 windows_zip
 
 (cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)

@@ -1,8 +1,9 @@
-// Stands in for the C library's clock in the end-to-end tests.  Preloaded
-// into the program, it answers time() with the second that the variable
-// DEALHANDS_TEST_CLOCK names, so that a run can be dealt at any second,
-// 2038 and after included.  No <ctime> here: the two entry points below
-// have other types than the ones it would declare.
+// Stands in for the C library's clock in the end-to-end tests and the
+// cost check.  Linked into the program, or preloaded into it, it answers
+// time() with the second that the variable DEALHANDS_TEST_CLOCK names, so
+// that a run can be dealt at any second, 2038 and after included.  No
+// <ctime> here: the two entry points below have other types than the
+// ones it would declare.
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -14,7 +15,8 @@ std::int64_t fixed_clock()
 {
     const char *text = std::getenv("DEALHANDS_TEST_CLOCK");
     if (text == nullptr) {
-        // Preloaded by mistake: a real clock would pass unnoticed.
+        // Run without a second to deal at: a real clock would pass
+        // unnoticed.
         std::abort();
     }
     return std::strtoll(text, nullptr, 10);

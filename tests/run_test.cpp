@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -213,31 +214,11 @@ int wait_status(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(20)
     return 128 + WTERMSIG(status);
 }
 
-// The environment entries that preload a library into the program.
-// Under an emulator the entry is handed to the emulated program alone:
-// the emulator's own loader would refuse a library of another machine.
-std::string preload(std::string_view library)
-{
-    const std::string entry = "LD_PRELOAD=" + std::string(library);
-    return emulator.empty() ? entry : "QEMU_SET_ENV=" + entry;
-}
-
-// The environment that has the program dealt at the given second.
-std::vector<std::string> fixed_clock_at(long long now)
-{
-    // AddressSanitizer refuses to start when a preloaded library comes
-    // before it, as the stand-in clock must; its check of that order is
-    // all that is turned off.
-    const char *asan = std::getenv("ASAN_OPTIONS");
-    return {preload(fixed_clock_path), "DEALHANDS_TEST_CLOCK=" + std::to_string(now),
-            std::string("ASAN_OPTIONS=verify_asan_link_order=0:") + (asan != nullptr ? asan : "")};
-}
-
 struct run_setup {
     std::vector<std::string> args{};
-    // Come before the inherited entries, so they win where both name a
-    // variable.
-    std::vector<std::string> env{};
+    // The second to deal at: the run is then of the program built with
+    // the stand-in clock, which reads it from DEALHANDS_TEST_CLOCK.
+    std::optional<long long> clock{};
     // What standard input holds before the run, for input::held_open and
     // input::file.
     std::string input_text{};
@@ -257,14 +238,19 @@ class program {
         for (const std::string_view part : emulator) {
             argv.push_back(const_cast<char *>(part.data()));
         }
-        argv.push_back(const_cast<char *>(program_path.data()));
+        argv.push_back(const_cast<char *>(
+            setup.clock ? fixed_clock_program_path.data() : program_path.data()));
         for (std::string &arg : setup.args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
+        // It comes before the inherited entries, so it wins where both
+        // name the variable.
+        std::string clock_entry =
+            "DEALHANDS_TEST_CLOCK=" + (setup.clock ? std::to_string(*setup.clock) : "");
         std::vector<char *> envp;
-        for (std::string &entry : setup.env) {
-            envp.push_back(entry.data());
+        if (setup.clock) {
+            envp.push_back(clock_entry.data());
         }
         for (char **entry = environ; *entry != nullptr; ++entry) {
             envp.push_back(*entry);
@@ -453,13 +439,13 @@ TEST(Arguments, ChangeNothing)
 {
     const std::vector<std::vector<std::string>> argument_lists{
         {"-h"}, {"--help"}, {"-x", "extra", ""}, {"--", "4", "players"}};
-    const std::vector<std::string> clock = fixed_clock_at(1798243200);
-    program plain(input::at_end, output::pipe, {.env = clock});
+    const long long clock = 1798243200;
+    program plain(input::at_end, output::pipe, {.clock = clock});
     plain.finish();
     ASSERT_EQ(plain.status, 0);
     expect_full_deal(plain.out_text);
     for (const auto &args : argument_lists) {
-        program with_args(input::at_end, output::pipe, {.args = args, .env = clock});
+        program with_args(input::at_end, output::pipe, {.args = args, .clock = clock});
         with_args.finish();
         EXPECT_EQ(with_args.status, 0) << testing::PrintToString(args);
         EXPECT_EQ(with_args.err_text, "") << testing::PrintToString(args);
@@ -697,7 +683,7 @@ TEST(Clock, SeedsTheDealAtEverySecond)
     const std::vector<long long> clocks{
         0, 1798243200, 0x7fffffff, 0x80000000, 2208988800, 0xffffffff, 0x100000000LL + 1798243200};
     for (const long long now : clocks) {
-        program run(input::at_end, output::pipe, {.env = fixed_clock_at(now)});
+        program run(input::at_end, output::pipe, {.clock = now});
         run.finish();
         EXPECT_EQ(run.status, 0) << "clock " << now;
         EXPECT_EQ(run.err_text, "") << "clock " << now;
