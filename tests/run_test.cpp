@@ -238,8 +238,8 @@ class program {
         for (const std::string_view part : emulator) {
             argv.push_back(const_cast<char *>(part.data()));
         }
-        argv.push_back(const_cast<char *>(
-            setup.clock ? fixed_clock_program_path.data() : program_path.data()));
+        argv.push_back(const_cast<char *>(setup.clock ? fixed_clock_program_path.data()
+                                                      : program_path.data()));
         for (std::string &arg : setup.args) {
             argv.push_back(arg.data());
         }
