@@ -27,6 +27,16 @@ fi
 
 folder=${1:-build/release}
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+# The files' time stamps come from the CHANGELOG entry, which therefore
+# must not be dated after the commit it releases: the files would carry
+# times in the future.
+dated=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)
+committed=$(git log -1 --format=%ct HEAD)
+if ((dated > committed)); then
+    echo "release: CHANGELOG's entry for $version is dated after the commit;" \
+        "date it no later than $(date -u -R -d "@$committed")" >&2
+    exit 1
+fi
 : "${SOURCE_DATE_EPOCH:=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)}"
 export SOURCE_DATE_EPOCH
 export LC_ALL=C TZ=UTC
