@@ -5,10 +5,10 @@
 #include <cstdio>
 
 // Waits until one character can be read from the stream and takes it;
-// end of input and a closed stream end the wait as well, and so does a
-// non-blocking one, once a character has come.  A terminal gives up the
-// whole line that holds the character, however long, and no more; any
-// other input gives up that one byte and nothing more.
+// end of input and a closed stream end the wait as well.  A stream left
+// non-blocking is waited on all the same.  A terminal gives up the whole
+// line that holds the character, however long, and no more; any other
+// input gives up that one byte and nothing more.
 void wait_for_character(std::FILE *input = stdin);
 
 #endif
