@@ -137,9 +137,8 @@ static_archive() {
     mkdir -p "$packed"
     cp "$stage/bin/dealhands" "$stage/share/man/man6/dealhands.6" "$packed/"
     cp "$source/LICENSE" "$source/README.md" "$packed/"
-    chmod 0755 "$work/static" "$packed" "$packed/dealhands"
+    chmod 0755 "$packed" "$packed/dealhands"
     chmod 0644 "$packed/dealhands.6" "$packed/LICENSE" "$packed/README.md"
-    stamp "$packed"
     tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
         --mtime="@$SOURCE_DATE_EPOCH" -C "$work/static" -cf - "$folder_name" |
         gzip -9n >"$folder/$folder_name.tar.gz"
