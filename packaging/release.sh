@@ -165,12 +165,9 @@ debian_package amd64 ""
 debian_package arm64 aarch64-linux-gnu.cmake
 debian_package armhf arm-linux-gnueabihf.cmake
 debian_package riscv64 riscv64-linux-gnu.cmake
-static_archive x86_64 ""
-static_archive i686 i686-linux-gnu.cmake
-static_archive aarch64 aarch64-linux-gnu.cmake
-static_archive armv7 arm-linux-gnueabihf.cmake
-static_archive armv6 arm-linux-gnueabi.cmake
-static_archive riscv64 riscv64-linux-gnu.cmake
+while read -r arch toolchain; do
+    static_archive "$arch" "$toolchain"
+done < <(grep -v '^#' "$source/packaging/static-targets")
 windows_zip
 
 (cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)
