@@ -3,10 +3,11 @@
 # with a SHA256SUMS list that sha256sum -c reads:
 #
 #   dealhands-<version>.tar.gz                the source, as committed
-#   dealhands_<version>_{amd64,arm64,armhf,riscv64}.deb
-#   dealhands-<version>-linux-{x86_64,i686,aarch64,armv7,armv6,riscv64}.tar.gz
-#                                             static programs for any Linux
+#   dealhands_<version>_<debian>.deb          for each Debian architecture
+#   dealhands-<version>-linux-<static>.tar.gz static programs for any Linux
 #   dealhands-<version>-windows-x86_64.zip
+#
+# where packaging/targets names the architectures and the processors.
 #
 #   packaging/release.sh [FOLDER]      (default: build/release)
 #
@@ -37,7 +38,11 @@ if ((dated > committed)); then
         "date it no later than $(date -u -R -d "@$committed")" >&2
     exit 1
 fi
-: "${SOURCE_DATE_EPOCH:=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)}"
+: "${SOURCE_DATE_EPOCH:=$dated}"
+if ((SOURCE_DATE_EPOCH > committed)); then
+    echo "release: SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH is after the commit" >&2
+    exit 1
+fi
 export SOURCE_DATE_EPOCH
 export LC_ALL=C TZ=UTC
 umask 022
@@ -161,13 +166,11 @@ windows_zip() {
         dealhands.exe LICENSE.txt README.txt)
 }
 
-debian_package amd64 ""
-debian_package arm64 aarch64-linux-gnu.cmake
-debian_package armhf arm-linux-gnueabihf.cmake
-debian_package riscv64 riscv64-linux-gnu.cmake
-while read -r arch toolchain; do
-    static_archive "$arch" "$toolchain"
-done < <(grep -v '^#' "$source/packaging/static-targets")
+while read -r _ debian static toolchain _; do
+    [[ $toolchain == - ]] && toolchain=
+    [[ $debian == - ]] || debian_package "$debian" "$toolchain"
+    static_archive "$static" "$toolchain"
+done < <(grep -v '^#' "$source/packaging/targets")
 windows_zip
 
 (cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)

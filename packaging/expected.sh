@@ -1,0 +1,58 @@
+# Reads packaging/expected, the checker's table, for check-release.sh
+# and CI's same-deal gate, which source this file.  The version that
+# stands for @VERSION@ in the table is expected_version's.
+
+expected_table=$(dirname "${BASH_SOURCE[0]}")/expected
+
+# Prints the column (file, program, depends or run) of the row for the
+# release file or CI build given; fails where there is no such row.
+expected() {
+    local column
+    case $2 in
+    file) column=1 ;;
+    program) column=2 ;;
+    depends) column=3 ;;
+    run) column=4 ;;
+    *) return 2 ;;
+    esac
+    awk -F ' *[|] *' -v name="$1" -v column=$column -v version="${expected_version:?}" '
+        /^#/ || NF == 0 { next }
+        { gsub("@VERSION@", version, $1) }
+        $1 == name { print $column; found = 1 }
+        END { exit !found }' "$expected_table"
+}
+
+# Prints every release file that the table names, in its order.
+expected_files() {
+    awk -F ' *[|] *' -v version="${expected_version:?}" '
+        /^#/ || NF == 0 || $1 ~ /^build\// { next }
+        { gsub("@VERSION@", version, $1); print $1 }' "$expected_table"
+}
+
+# Sets the array named first to the command that runs the program of the
+# row given, the program being the third argument and the folder that
+# holds it alone the fourth.  A chroot needs root, and a plain user is
+# made root in a namespace of their own for it.
+expected_run() {
+    local -n run_command=$1
+    local run
+    run=$(expected "$2" run)
+    run=${run//PROGRAM/$3}
+    run=${run//ROOT/${4:-}}
+    read -ra run_command <<<"$run"
+    if [[ ${run_command[0]} == chroot ]] && ((EUID != 0)); then
+        run_command=(unshare --map-root-user "${run_command[@]}")
+    fi
+}
+
+# Checks that what file(1) says of the program fits the row given, and
+# says what it is instead where it does not.
+expected_program() {
+    local pattern description
+    pattern=$(expected "$1" program)
+    description=$(file -b "$2")
+    if ! grep -q -- "$pattern" <<<"$description"; then
+        echo "$1: its program is not \"$pattern\" but \"$description\"" >&2
+        return 1
+    fi
+}
