@@ -1,0 +1,23 @@
+# needs: debootstrap git
+# after:
+# The oldest system, Debian 11 (CMake 3.18, g++ 10): with only a
+# compiler, CMake and make, the README's Run command builds the program
+# and deals; with the test packages added, the README's Test command
+# passes.
+. .ci/lib/chroot.sh
+root=$PWD/build/chroots/bullseye
+make_chroot "$root" bullseye minbase g++ cmake make
+in_chroot "$root" cmake --version | head -n 1
+in_chroot "$root" bash -c 'cd /src && eval "$1"' bash "$(tests/readme_command.sh Run)" \
+    </dev/null >"$root/run.out"
+# The table follows the build's last line.
+sed '1,/Built target dealhands$/d' "$root/run.out" >"$root/table"
+[[ $(wc -c <"$root/table") -eq 852 ]]
+[[ $(sed -n 3p "$root/table") == "PLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:" ]]
+in_chroot "$root" apt-get install -y -qq --no-install-recommends \
+    libgtest-dev groff-base mandoc strace >/dev/null
+# In the tree that the Run command built, as a user goes on.
+in_chroot "$root" bash -c 'cd /src && eval "$1"' bash \
+    "$(tests/readme_command.sh Test)" </dev/null 2>&1 | tee "$root/tests.log"
+tests/ctest_summary.sh "$root/tests.log"
+drop_chroot "$root"

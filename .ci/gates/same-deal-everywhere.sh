@@ -1,0 +1,63 @@
+# needs: g++ cmake make googletest file qemu-user g++-i686-linux-gnu libc6-i386 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu
+# after: dev m32 aarch64 armhf riscv64
+# glibc's generator is the same on every machine, so the programs for
+# x86-64, i386, aarch64, armhf and riscv64, and the static programs for
+# any Linux, must print the same bytes at the same second, past 2038
+# too, where a 32-bit time_t has run out.  Each is its build's copy of
+# the program with the tests' stand-in clock linked in, linked as the
+# program is, and must be what packaging/expected says its program is;
+# the static ones are built as the release builds them.
+expected_version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+. packaging/expected.sh
+
+# Fails the gate, saying which step failed and why.
+fail() {
+    echo "same-deal: $*" >&2
+    exit 1
+}
+
+# Each build to deal with: its folder, and its row in packaging/expected.
+builds=()
+for name in m32 aarch64 armhf riscv64; do
+    builds+=("build/$name build/$name")
+done
+while read -r _ _ static toolchain _; do
+    [[ $toolchain == - ]] && toolchain=
+    folder=build/static-$static
+    cmake --preset static -B "$folder" ${toolchain:+--toolchain "cmake/$toolchain"} \
+        -DBUILD_TESTING=ON -DDEALHANDS_GTEST_SOURCE=/usr/src/googletest >"$folder.log" 2>&1 ||
+        fail "$folder: the configure failed: $(tail -n 5 "$folder.log")"
+    cmake --build "$folder" --target dealhands_fixed_clock >>"$folder.log" 2>&1 ||
+        fail "$folder: the build failed: $(tail -n 5 "$folder.log")"
+    # A static program runs where no library exists: from a root that
+    # holds it alone.
+    rm -rf "$folder/root"
+    mkdir "$folder/root"
+    cp "$folder/tests/dealhands_fixed_clock" "$folder/root/dealhands"
+    builds+=("$folder dealhands-$expected_version-linux-$static.tar.gz")
+done < <(grep -v '^#' packaging/targets)
+
+for build in "${builds[@]}"; do
+    read -r folder row <<<"$build"
+    expected_program "$row" "$folder/tests/dealhands_fixed_clock" || fail "$folder is not as expected"
+done
+
+# 2026-12-22; the first second past a 32-bit time_t; 2040-01-01.
+for second in 1797898892 2147483648 2208988800; do
+    reference=build/dev/table-$second
+    DEALHANDS_TEST_CLOCK=$second build/dev/tests/dealhands_fixed_clock </dev/null >"$reference"
+    [[ $(wc -c <"$reference") -eq 852 ]] || fail "build/dev at $second: not a table of 852 bytes"
+    for build in "${builds[@]}"; do
+        read -r folder row <<<"$build"
+        table=$folder/table-$second
+        expected_run run "$row" "$folder/tests/dealhands_fixed_clock" "$folder/root"
+        status=0
+        DEALHANDS_TEST_CLOCK=$second "${run[@]}" </dev/null >"$table" 2>"$table.errors" ||
+            status=$?
+        ((status == 0)) ||
+            fail "$folder at $second: \"${run[*]}\" gave status $status: $(head -c 300 "$table.errors")"
+        cmp "$reference" "$table" >"$table.cmp" 2>&1 ||
+            fail "$folder at $second: the table is not build/dev's: $(cat "$table.cmp")"
+    done
+done
+echo "same-deal: ${#builds[@]} builds deal as build/dev does at each second"

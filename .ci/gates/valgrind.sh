@@ -1,0 +1,4 @@
+# needs: valgrind
+# after: dev
+# A whole run of the developers' build under valgrind's memory checker.
+valgrind --quiet --error-exitcode=1 --leak-check=full build/dev/dealhands </dev/null >/dev/null

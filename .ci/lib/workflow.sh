@@ -1,0 +1,13 @@
+# Sourced by the gates that run a preset's workflow.
+
+# Runs the workflow of the preset given, its tests included, and checks
+# that tests ran and all passed.
+workflow() {
+    local log=build/workflow-$1.log
+    mkdir -p build
+    if ! cmake --workflow --preset "$1" </dev/null 2>&1 | tee "$log"; then
+        echo "the workflow $1 failed; its log is $log" >&2
+        return 1
+    fi
+    tests/ctest_summary.sh "$log"
+}
