@@ -1,11 +1,15 @@
 # Installs the build into a scratch prefix and checks where things land:
 # the program at PROGRAM and the manual page at PAGE, both relative to
 # the prefix, as the install directories put them.
-# Usage: cmake -DBUILD=dir -DPREFIX=dir -DPROGRAM=bin/dealhands
+# Usage: cmake -DBUILD=dir -DPREFIX=dir -DCOMPONENT=Unspecified -DPROGRAM=bin/dealhands
 #            -DPAGE=share/man/man6/dealhands.6 [-DEMULATOR=cmd] -P install_layout.cmake
 file(REMOVE_RECURSE ${PREFIX})
+# An install of everything writes its manifest, install_manifest.txt, in
+# the build folder, where an earlier "sudo cmake --install" leaves one
+# that only root may write.  An install of the one component that holds
+# every file writes a manifest of its own name instead.
 execute_process(
-    COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+    COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --component ${COMPONENT}
     RESULT_VARIABLE status
     OUTPUT_QUIET)
 if(NOT status EQUAL 0)

@@ -1,419 +1,41 @@
 // Runs the built program with its standard streams set up as a user's
 // shell would set them: pipes, files, /dev/full, closed streams and a
-// pseudo-terminal.
+// pseudo-terminal, and checks what it writes, what it leaves of its
+// input, and how it ends.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "deck.h"
-#include "program_paths.h"
+#include "process.h"
 #include "table.h"
 
-extern char **environ;
+// Prints an input in gtest's messages; gtest finds it beside the type.
+void PrintTo(input value, std::ostream *out)
+{
+    *out << (value == input::at_end ? "at end of file" : "closed");
+}
 
 namespace {
-
-// held_open is a pipe whose writing end the test keeps; file is a file
-// that holds the text given; terminal is a pseudo-terminal's slave.
-enum class input { at_end, closed, held_open, file, terminal };
-// terminal_gone is a pseudo-terminal whose master was closed, as when
-// the terminal window goes away.
-enum class output { pipe, full, closed, terminal, terminal_gone };
-
-void close_fd(int &fd)
-{
-    if (fd >= 0) {
-        close(fd);
-        fd = -1;
-    }
-}
-
-struct pipe_pair {
-    int read_end = -1;
-    int write_end = -1;
-
-    pipe_pair()
-    {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) == 0) {
-            read_end = fds[0];
-            write_end = fds[1];
-        }
-    }
-    pipe_pair(const pipe_pair &) = delete;
-    pipe_pair &operator=(const pipe_pair &) = delete;
-    ~pipe_pair()
-    {
-        close_fd(read_end);
-        close_fd(write_end);
-    }
-};
-
-// Why the system cannot give the tests a pseudo-terminal, as in a chroot
-// or a build sandbox without /dev/pts; empty where it can.
-std::string missing_terminal()
-{
-    std::string why;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char *name = nullptr;
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
-        (name = ptsname(master)) == nullptr) {
-        why = std::strerror(errno);
-    } else {
-        const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave < 0) {
-            why = std::string(name) + ": " + std::strerror(errno);
-        } else {
-            close(slave);
-        }
-    }
-    if (master >= 0) {
-        close(master);
-    }
-    return why.empty() ? why
-                       : "no pseudo-terminal device (/dev/ptmx with devpts on /dev/pts): " + why;
-}
-
-// Skips a test that needs a pseudo-terminal where the system has none,
-// saying so; where no test may be skipped, fails it instead.  Called in
-// SetUp, either keeps the test's body from running.
-void require_terminal()
-{
-    const std::string why = missing_terminal();
-    if (why.empty()) {
-        return;
-    }
-    if (no_skips) {
-        FAIL() << why;
-    }
-    GTEST_SKIP() << why;
-}
-
-// A pseudo-terminal with its slave open, as a terminal window holds one.
-struct terminal {
-    int master = -1;
-    int slave = -1;
-
-    explicit terminal(bool wanted)
-    {
-        if (!wanted) {
-            return;
-        }
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-            ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
-            return;
-        }
-        const char *name = ptsname(master);
-        slave = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(slave, 0) << "cannot open the terminal's slave";
-    }
-    terminal(const terminal &) = delete;
-    terminal &operator=(const terminal &) = delete;
-    ~terminal()
-    {
-        close_fd(master);
-        close_fd(slave);
-    }
-};
-
-// Reads until end of file, until stop_at bytes, or until the deadline.
-std::string read_all(int fd, std::chrono::seconds limit = std::chrono::seconds(20),
-                     std::size_t stop_at = SIZE_MAX)
-{
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (text.size() < stop_at) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            ADD_FAILURE() << "timed out reading the program's output";
-            break;
-        }
-        pollfd watch{fd, POLLIN, 0};
-        if (poll(&watch, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t got = read(fd, buffer, std::min(sizeof buffer, stop_at - text.size()));
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-}
-
-// Reads what is there now, without waiting for more.
-std::string read_waiting(int fd)
-{
-    std::string text;
-    for (;;) {
-        pollfd watch{fd, POLLIN, 0};
-        if (poll(&watch, 1, 0) <= 0 || (watch.revents & POLLIN) == 0) {
-            break;
-        }
-        char buffer[4096];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-}
-
-// A terminal shows each line feed as CR LF; this undoes that.
-std::string without_crs(std::string text)
-{
-    std::string::size_type at = 0;
-    while ((at = text.find("\r\n", at)) != std::string::npos) {
-        text.erase(at, 1);
-        ++at;
-    }
-    return text;
-}
-
-// Waits for the child to end, killing it if it outlasts the limit.
-int wait_status(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(20))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the program did not end";
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    return 128 + WTERMSIG(status);
-}
-
-struct run_setup {
-    std::vector<std::string> args{};
-    // The second to deal at: the run is then of the program built with
-    // the stand-in clock, which reads it from DEALHANDS_TEST_CLOCK.
-    std::optional<long long> clock{};
-    // What standard input holds before the run, for input::held_open and
-    // input::file.
-    std::string input_text{};
-    // Standard input is non-blocking, as a parent may leave it.
-    bool non_blocking = false;
-    // The terminal is in raw mode, where a read ends with one key.
-    bool raw_terminal = false;
-};
-
-class program {
-  public:
-    program(input in, output out, run_setup setup = {})
-        : in_(in), out_(out), terminal_(in == input::terminal || out == output::terminal ||
-                                        out == output::terminal_gone)
-    {
-        std::vector<char *> argv;
-        for (const std::string_view part : emulator) {
-            argv.push_back(const_cast<char *>(part.data()));
-        }
-        argv.push_back(const_cast<char *>(setup.clock ? fixed_clock_program_path.data()
-                                                      : program_path.data()));
-        for (std::string &arg : setup.args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        // It comes before the inherited entries, so it wins where both
-        // name the variable.
-        std::string clock_entry =
-            "DEALHANDS_TEST_CLOCK=" + (setup.clock ? std::to_string(*setup.clock) : "");
-        std::vector<char *> envp;
-        if (setup.clock) {
-            envp.push_back(clock_entry.data());
-        }
-        for (char **entry = environ; *entry != nullptr; ++entry) {
-            envp.push_back(*entry);
-        }
-        envp.push_back(nullptr);
-
-        if (setup.raw_terminal) {
-            termios mode{};
-            EXPECT_EQ(tcgetattr(terminal_.slave, &mode), 0);
-            cfmakeraw(&mode);
-            EXPECT_EQ(tcsetattr(terminal_.slave, TCSANOW, &mode), 0);
-        }
-        if (setup.non_blocking) {
-            // The flag belongs to the file description, which the program
-            // shares with the test, as a child shares it with its parent.
-            EXPECT_EQ(fcntl(input_fd(), F_SETFL, fcntl(input_fd(), F_GETFL) | O_NONBLOCK), 0);
-        }
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        switch (in) {
-        case input::at_end:
-            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-            break;
-        case input::closed:
-            posix_spawn_file_actions_addclose(&actions, 0);
-            break;
-        case input::held_open:
-            EXPECT_EQ(write(stdin_.write_end, setup.input_text.data(), setup.input_text.size()),
-                      static_cast<ssize_t>(setup.input_text.size()));
-            posix_spawn_file_actions_adddup2(&actions, stdin_.read_end, 0);
-            break;
-        case input::file: {
-            std::FILE *file = std::tmpfile();
-            EXPECT_NE(file, nullptr);
-            file_ = file != nullptr ? dup(fileno(file)) : -1;
-            if (file != nullptr) {
-                EXPECT_GE(std::fputs(setup.input_text.c_str(), file), 0);
-                std::fclose(file);
-            }
-            // The program shares this descriptor's offset with the test.
-            EXPECT_EQ(lseek(file_, 0, SEEK_SET), 0);
-            posix_spawn_file_actions_adddup2(&actions, file_, 0);
-            break;
-        }
-        case input::terminal:
-            posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 0);
-            break;
-        }
-        switch (out) {
-        case output::pipe:
-            posix_spawn_file_actions_adddup2(&actions, stdout_.write_end, 1);
-            break;
-        case output::full:
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-            break;
-        case output::closed:
-            posix_spawn_file_actions_addclose(&actions, 1);
-            break;
-        case output::terminal:
-            posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 1);
-            break;
-        case output::terminal_gone:
-            close_fd(terminal_.master);
-            posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 1);
-            break;
-        }
-        posix_spawn_file_actions_adddup2(&actions, stderr_.write_end, 2);
-        const int failed =
-            posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(failed, 0) << std::strerror(failed);
-        // The child holds its own ends now; end of file must come when it
-        // closes them.
-        close_fd(stdout_.write_end);
-        close_fd(stderr_.write_end);
-    }
-    program(const program &) = delete;
-    program &operator=(const program &) = delete;
-    ~program()
-    {
-        close_fd(file_);
-    }
-
-    // Collects both output streams and the exit status of a run that
-    // needs no key.
-    void finish()
-    {
-        out_text = read_all(stdout_.read_end);
-        err_text = read_all(stderr_.read_end);
-        status = wait_status(pid_);
-    }
-
-    // Where the test types, or ends the input: the pipe's writing end,
-    // or the terminal's master.
-    int key_end() const
-    {
-        return in_ == input::terminal ? terminal_.master : stdin_.write_end;
-    }
-    void close_key_end()
-    {
-        close_fd(stdin_.write_end);
-    }
-    int out_end() const
-    {
-        return out_ == output::terminal ? terminal_.master : stdout_.read_end;
-    }
-
-    // What the program left of its input for whoever reads it next.
-    std::string input_left() const
-    {
-        switch (in_) {
-        case input::file:
-            return read_waiting(file_);
-        case input::terminal:
-            return read_waiting(terminal_.slave);
-        default:
-            return read_waiting(stdin_.read_end);
-        }
-    }
-
-    pid_t pid() const
-    {
-        return pid_;
-    }
-
-    // The file status flags of standard input, as the test's own
-    // descriptor for it sees them.
-    int input_flags() const
-    {
-        return fcntl(input_fd(), F_GETFL);
-    }
-
-    std::string out_text;
-    std::string err_text;
-    int status = -1;
-
-  private:
-    int input_fd() const
-    {
-        return in_ == input::terminal ? terminal_.slave : stdin_.read_end;
-    }
-
-    input in_;
-    output out_;
-    pipe_pair stdin_;
-    pipe_pair stdout_;
-    pipe_pair stderr_;
-    terminal terminal_;
-    int file_ = -1;
-    pid_t pid_ = -1;
-};
 
 void expect_full_deal(const std::string &table)
 {
     card_deck deck = read_table(table);
     std::sort(deck.begin(), deck.end());
     EXPECT_EQ(deck, ordered_deck()) << table;
-}
-
-void PrintTo(input value, std::ostream *out)
-{
-    *out << (value == input::at_end ? "at end of file" : "closed");
 }
 
 class EndOfInput : public testing::TestWithParam<input> {};
@@ -492,32 +114,6 @@ INSTANTIATE_TEST_SUITE_P(Stdout, LostOutput,
                          [](const testing::TestParamInfo<lost_output> &param_info) {
                              return std::string(param_info.param.name);
                          });
-
-// The processor time that a process has used so far, in clock ticks.
-long cpu_ticks(pid_t pid)
-{
-    const int file = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-    const std::string stat = file < 0 ? "" : read_all(file);
-    if (file >= 0) {
-        close(file);
-    }
-    // The name in parentheses may hold spaces; the fields after it are
-    // the state, ten others, then the user and the system time.
-    const auto name_end = stat.rfind(')');
-    if (name_end == std::string::npos) {
-        ADD_FAILURE() << "no statistics for process " << pid;
-        return 0;
-    }
-    std::istringstream fields(stat.substr(name_end + 1));
-    std::string skipped;
-    for (int field = 0; field < 11; ++field) {
-        fields >> skipped;
-    }
-    long user = 0;
-    long system = 0;
-    fields >> user >> system;
-    return user + system;
-}
 
 struct waiting_case {
     const char *name;

@@ -1,0 +1,129 @@
+// Test support: runs the built program as a child process with its
+// standard streams set up as a user's shell would set them: pipes,
+// files, /dev/full, closed streams and a pseudo-terminal.
+#ifndef DEALHANDS_TESTS_PROCESS_H
+#define DEALHANDS_TESTS_PROCESS_H
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// held_open is a pipe whose writing end the test keeps; file is a file
+// that holds the text given; terminal is a pseudo-terminal's slave.
+enum class input { at_end, closed, held_open, file, terminal };
+// terminal_gone is a pseudo-terminal whose master was closed, as when
+// the terminal window goes away.
+enum class output { pipe, full, closed, terminal, terminal_gone };
+
+// Skips a test that needs a pseudo-terminal where the system has none,
+// saying so; where no test may be skipped, fails it instead.  Called in
+// SetUp, either keeps the test's body from running.
+void require_terminal();
+
+// Reads until end of file, until stop_at bytes, or until the deadline.
+std::string read_all(int fd, std::chrono::seconds limit = std::chrono::seconds(20),
+                     std::size_t stop_at = SIZE_MAX);
+
+// Reads what is there now, without waiting for more.
+std::string read_waiting(int fd);
+
+// A terminal shows each line feed as CR LF; this undoes that.
+std::string without_crs(std::string text);
+
+// Waits for the child to end, killing it if it outlasts the limit, and
+// returns its exit status, or 128 plus the signal that ended it.
+int wait_status(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(20));
+
+// The processor time that a process has used so far, in clock ticks.
+long cpu_ticks(pid_t pid);
+
+struct run_setup {
+    std::vector<std::string> args{};
+    // The second to deal at: the run is then of the program built with
+    // the stand-in clock, which reads it from DEALHANDS_TEST_CLOCK.
+    std::optional<long long> clock{};
+    // What standard input holds before the run, for input::held_open and
+    // input::file.
+    std::string input_text{};
+    // Standard input is non-blocking, as a parent may leave it.
+    bool non_blocking = false;
+    // The terminal is in raw mode, where a read ends with one key.
+    bool raw_terminal = false;
+};
+
+// One run of the program, started by the constructor.
+class program {
+  public:
+    program(input in, output out, run_setup setup = {});
+    program(const program &) = delete;
+    program &operator=(const program &) = delete;
+    ~program();
+
+    // Collects both output streams and the exit status of a run that
+    // needs no key.
+    void finish();
+
+    // Where the test types, or ends the input: the pipe's writing end,
+    // or the terminal's master.
+    int key_end() const;
+    void close_key_end();
+    // Where the test reads the table: the pipe's reading end, or the
+    // terminal's master.
+    int out_end() const;
+
+    // What the program left of its input for whoever reads it next.
+    std::string input_left() const;
+
+    pid_t pid() const
+    {
+        return pid_;
+    }
+
+    // The file status flags of standard input, as the test's own
+    // descriptor for it sees them.
+    int input_flags() const;
+
+    std::string out_text;
+    std::string err_text;
+    int status = -1;
+
+  private:
+    struct pipe_pair {
+        int read_end = -1;
+        int write_end = -1;
+
+        pipe_pair();
+        pipe_pair(const pipe_pair &) = delete;
+        pipe_pair &operator=(const pipe_pair &) = delete;
+        ~pipe_pair();
+    };
+
+    // A pseudo-terminal with its slave open, as a terminal window holds
+    // one; none unless wanted.
+    struct terminal {
+        int master = -1;
+        int slave = -1;
+
+        explicit terminal(bool wanted);
+        terminal(const terminal &) = delete;
+        terminal &operator=(const terminal &) = delete;
+        ~terminal();
+    };
+
+    int input_fd() const;
+
+    input in_;
+    output out_;
+    pipe_pair stdin_;
+    pipe_pair stdout_;
+    pipe_pair stderr_;
+    terminal terminal_;
+    int file_ = -1;
+    pid_t pid_ = -1;
+};
+
+#endif
