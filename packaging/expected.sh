@@ -34,14 +34,19 @@ expected_files() {
 # holds it alone the fourth.  A chroot needs root, and a plain user is
 # made root in a namespace of their own for it.
 expected_run() {
-    local -n run_command=$1
-    local run
-    run=$(expected "$2" run)
-    run=${run//PROGRAM/$3}
-    run=${run//ROOT/${4:-}}
-    read -ra run_command <<<"$run"
-    if [[ ${run_command[0]} == chroot ]] && ((EUID != 0)); then
-        run_command=(unshare --map-root-user "${run_command[@]}")
+    # The names are the caller's to choose, so these are unlike any.
+    local -n expected_run_command=$1
+    local expected_run_text
+    expected_run_text=$(expected "$2" run)
+    expected_run_text=${expected_run_text//PROGRAM/$3}
+    expected_run_text=${expected_run_text//ROOT/${4:-}}
+    read -ra expected_run_command <<<"$expected_run_text"
+    if [[ ${expected_run_command[0]:--} == - ]]; then
+        echo "packaging/expected: no command runs the program of $2" >&2
+        return 1
+    fi
+    if [[ ${expected_run_command[0]} == chroot ]] && ((EUID != 0)); then
+        expected_run_command=(unshare --map-root-user "${expected_run_command[@]}")
     fi
 }
 

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "deck.h"
-#include "process.h"
+#include "program_run.h"
 #include "table.h"
 
 // Prints an input in gtest's messages; gtest finds it beside the type.

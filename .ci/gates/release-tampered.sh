@@ -69,7 +69,8 @@ for case in "${cases[@]}"; do
         deb=$tampered/dealhands_${version}_armhf.deb unpacked=$tampered/unpacked
         dpkg-deb -R "$deb" "$unpacked"
         sed -i 's/^Depends: .*/Depends: libc6, libgcc-s1/' "$unpacked/DEBIAN/control"
-        dpkg-deb --root-owner-group -Zgzip --build "$unpacked" "$deb" >/dev/null
+        SOURCE_DATE_EPOCH=$committed dpkg-deb --root-owner-group -Zgzip --build "$unpacked" \
+            "$deb" >/dev/null
         rm -rf "$unpacked"
         ;;
     file-version) bump_zip file ;;

@@ -1,8 +1,8 @@
 // Test support: runs the built program as a child process with its
 // standard streams set up as a user's shell would set them: pipes,
 // files, /dev/full, closed streams and a pseudo-terminal.
-#ifndef DEALHANDS_TESTS_PROCESS_H
-#define DEALHANDS_TESTS_PROCESS_H
+#ifndef DEALHANDS_TESTS_PROGRAM_RUN_H
+#define DEALHANDS_TESTS_PROGRAM_RUN_H
 
 #include <chrono>
 #include <cstdint>

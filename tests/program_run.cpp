@@ -1,5 +1,5 @@
 // The process harness of the end-to-end tests: one child per run.
-#include "process.h"
+#include "program_run.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
