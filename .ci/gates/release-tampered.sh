@@ -44,8 +44,9 @@ bump_zip() {
     mkdir "$unpacked"
     unzip -q "$zip" -d "$unpacked"
     .ci/lib/bump-version-number "$1" "$unpacked/dealhands.exe"
+    touch --date="@$committed" "$unpacked"/*
     rm "$zip"
-    (cd "$unpacked" && zip -q -X "$zip" dealhands.exe LICENSE.txt README.txt)
+    (cd "$unpacked" && TZ=UTC zip -q -X "$zip" dealhands.exe LICENSE.txt README.txt)
     rm -rf "$unpacked"
 }
 
