@@ -5,7 +5,8 @@
 # ways, each for its own reason: the armhf Depends without its
 # versions; a Windows program whose file or product version number is
 # not what its texts say; a dynamic program in a static archive; the
-# ARMv7 program in the archive for the older ARM processors; a static
+# program for a newer processor in the archive for an older one (the
+# ARMv7 program for the older ARMs); a static
 # program that is not PIE where the release makes static-pie; and times
 # later than the commit.
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
@@ -14,10 +15,19 @@ tampered=build/release-tampered scratch=build/tampered-parts
 rm -rf "$scratch"
 mkdir -p "$scratch"
 
-# The parts planted: the amd64 .deb's program, the armv7 static program,
-# and a static x86-64 program linked without PIE.
+# The static program that must run on an older processor than its
+# emulator's default, which names the processor, and the one that the
+# same emulator runs on its default, a newer one.
+emulators=$(awk '!/^#/ { static = $3; $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print static, $0 }' \
+    packaging/targets)
+read -r older older_emulator < <(grep ' -cpu ' <<<"$emulators")
+newer=$(awk -v emulator="${older_emulator%% -cpu *}" '{ static = $1; $1 = "" }
+    $0 == " " emulator { print static }' <<<"$emulators")
+
+# The parts planted: the amd64 .deb's program, the newer processor's
+# static program, and a static x86-64 program linked without PIE.
 dpkg-deb -x "build/release/dealhands_${version}_amd64.deb" "$scratch/deb"
-tar -xzf "build/release/dealhands-$version-linux-armv7.tar.gz" -C "$scratch"
+tar -xzf "build/release/dealhands-$version-linux-$newer.tar.gz" -C "$scratch"
 cmake --preset static -B "$scratch/no-pie" -DDEALHANDS_STATIC_PIE=OFF >/dev/null
 cmake --build "$scratch/no-pie" --target dealhands >/dev/null
 
@@ -57,7 +67,7 @@ cases=(
     "file-version|^< FileVersionNumber "
     "product-version|^< ProductVersionNumber "
     "dynamic-static|linux-x86_64.tar.gz: its program is not fully static: an INTERP header"
-    "armv7-for-armv6|linux-armv6.tar.gz: its program, run as \"qemu-arm -cpu arm1176 "
+    "newer-processor|linux-$older.tar.gz: its program, run as \"$older_emulator "
     "not-pie|linux-x86_64.tar.gz: its program is not \".*static-pie linked\""
     "later-than-commit|linux-riscv64.tar.gz holds a time, .* later than its commit's"
 )
@@ -77,8 +87,8 @@ for case in "${cases[@]}"; do
     file-version) bump_zip file ;;
     product-version) bump_zip product ;;
     dynamic-static) repack_static x86_64 "$scratch/deb/usr/games/dealhands" "$committed" ;;
-    armv7-for-armv6)
-        repack_static armv6 "$scratch/dealhands-$version-linux-armv7/dealhands" "$committed"
+    newer-processor)
+        repack_static "$older" "$scratch/dealhands-$version-linux-$newer/dealhands" "$committed"
         ;;
     not-pie) repack_static x86_64 "$scratch/no-pie/dealhands" "$committed" ;;
     later-than-commit) repack_static riscv64 "" $((committed + 86400)) ;;
