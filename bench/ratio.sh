@@ -7,7 +7,11 @@
 #
 #   bench/ratio.sh [runs]      (default 20 runs; LIMIT=1.5 by default)
 #
-# Exits with status 1 when the ratio of the means is above LIMIT.
+# Exits with status 1 when the ratio of the means is above LIMIT.  The
+# program counted is the default preset's build, or PROGRAM where it is
+# set; the floor program is built with CFLAGS (-O2 by default) and
+# LDFLAGS, so that a program built with other flags can be compared with
+# a floor built with the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,10 +20,15 @@ limit=${LIMIT:-1.5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake --preset default >/dev/null
-cmake --build --preset default --target dealhands >/dev/null
-program=build/default/dealhands
-"${CC:-cc}" -O2 -o "$work/floor" bench/floor.c
+program=${PROGRAM:-}
+if [[ -z $program ]]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target dealhands >/dev/null
+    program=build/default/dealhands
+fi
+# The flags are lists of words, as make passes them.
+# shellcheck disable=SC2086
+"${CC:-cc}" ${CFLAGS:--O2} -o "$work/floor" bench/floor.c ${LDFLAGS:-}
 # Both programs get the stand-in clock, so that its loading costs alike.
 "${CXX:-c++}" -std=c++20 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp
 

@@ -1,4 +1,5 @@
 #include <array>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -54,5 +55,17 @@ TEST(CardLabels, FollowFromSuitAndRankAndAreDistinct)
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(deck_size));
 }
+
+// A code that names no card is the caller's fault, and stops the run
+// rather than read past the table, in every build.
+#if GTEST_HAS_DEATH_TEST
+TEST(CardLabelDeathTest, AbortsOnACodeThatNamesNoCard)
+{
+    for (const card_code code : {0, 53, -1, std::numeric_limits<card_code>::min(),
+                                 std::numeric_limits<card_code>::max()}) {
+        EXPECT_DEATH((void)card_label(code), "") << "code " << code;
+    }
+}
+#endif
 
 } // namespace

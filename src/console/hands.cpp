@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <span>
+#include <iterator>
 #include <string_view>
 
 #include "deck.h"
@@ -28,23 +28,23 @@ void print_hands(const card_deck &deck, std::FILE *out)
 {
     // The table is composed whole and handed to stdio in one call, which
     // costs far less than a call per label and reaches a pipe or a file
-    // as a single write.
+    // as a single write.  Its layout is fixed and its size checked above,
+    // so the texts are copied one after another through iterators, with
+    // no check of the room left: built with the C++ library's own
+    // assertions, as distributions build, such a check, or operator[]'s,
+    // may be left as a call into the C++ runtime, which the program
+    // otherwise never loads.
     std::array<char, table_size> table{};
-    std::span<char> rest(table);
-    const auto append = [&rest](const char *text, std::size_t size) {
-        std::copy_n(text, size, rest.begin());
-        rest = rest.subspan(size);
-    };
-    append(header.data(), header.size());
+    auto next = std::copy(header.begin(), header.end(), table.begin());
     for (std::int32_t row = 0; row < hand_size; ++row) {
         // The hands are consecutive blocks of the deck, not cards dealt
         // in turn, so a row takes the same card from every block.
         for (std::int32_t player = 0; player < player_count; ++player) {
-            const std::int32_t position = player * hand_size + row;
-            append(card_label(deck[static_cast<std::size_t>(position)]).data(), label_width);
+            const auto card = std::next(deck.begin(), player * hand_size + row);
+            next = std::copy_n(card_label(*card).data(), label_width, next);
         }
-        append("\n", 1);
+        next = std::fill_n(next, 1, '\n');
     }
-    append("\n", 1);
+    std::fill_n(next, 1, '\n');
     std::fwrite(table.data(), 1, table.size(), out);
 }

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "deck.h"
@@ -79,5 +81,14 @@ static_assert(std::all_of(labels.begin(), labels.end(),
 
 std::string_view card_label(card_code code)
 {
-    return labels[static_cast<std::size_t>(code - 1)];
+    // The label is reached through an iterator, not operator[]: built
+    // with the C++ library's own assertions, as distributions build, its
+    // check may be left as a call into the C++ runtime, which the program
+    // otherwise never loads.  The check that it stood for is made here
+    // instead, in every build: a code outside 1..52 is the caller's
+    // fault, and stops the run with the C library's abort.
+    if (code < 1 || code > deck_size) {
+        std::abort();
+    }
+    return *std::next(labels.begin(), code - 1);
 }

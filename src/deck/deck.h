@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <iterator>
 #include <string_view>
 
 // A card code names one card: 1..13 are the spades, 14..26 the hearts,
@@ -36,19 +37,24 @@ void shuffle_deck(card_deck &deck, std::time_t now);
 // again.  Filled positions never change.
 template <typename Draw> void fill_deck(card_deck &deck, Draw &&draw)
 {
-    std::int32_t position = 0;
-    while (position < deck_size) {
+    // The positions are reached through iterators, which the loop keeps
+    // within the deck, not through operator[]: built with the C++
+    // library's own assertions, as distributions build, its check may be
+    // left as a call into the C++ runtime, which the program otherwise
+    // never loads.
+    auto open = deck.begin();
+    while (open != deck.end()) {
         const card_code code = draw() % deck_size + 1;
-        deck[static_cast<std::size_t>(position)] = code;
+        *open = code;
         // The earlier positions hold distinct codes, so at most one can
-        // match.  Scanning them all, with no early exit, lets the compiler
-        // turn the scan into vector compares.
+        // match.  Scanning them all, with no early exit and a 32-bit
+        // count, lets the compiler turn the scan into vector compares.
         std::int32_t repeats = 0;
-        for (std::int32_t scan = position - 1; scan >= 0; --scan) {
-            repeats += deck[static_cast<std::size_t>(scan)] == code ? 1 : 0;
+        for (auto placed = deck.begin(); placed != open; placed = std::next(placed)) {
+            repeats += *placed == code ? 1 : 0;
         }
         if (repeats == 0) {
-            ++position;
+            open = std::next(open);
         }
     }
 }
