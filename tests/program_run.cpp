@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -226,15 +227,28 @@ program::program(input in, output out, run_setup setup)
     if (setup.clock) {
         envp.push_back(clock_entry.data());
     }
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        envp.push_back(*entry);
+    if (setup.environment) {
+        for (std::string &entry : *setup.environment) {
+            envp.push_back(entry.data());
+        }
+    } else {
+        for (char **entry = environ; *entry != nullptr; ++entry) {
+            envp.push_back(*entry);
+        }
     }
     envp.push_back(nullptr);
 
-    if (setup.raw_terminal) {
+    if (setup.mode != terminal_mode::canonical) {
         termios mode{};
         EXPECT_EQ(tcgetattr(terminal_.slave, &mode), 0);
-        cfmakeraw(&mode);
+        if (setup.mode == terminal_mode::raw) {
+            cfmakeraw(&mode);
+        } else {
+            mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+            mode.c_cc[VMIN] = 0;
+            // In tenths of a second.
+            mode.c_cc[VTIME] = setup.mode == terminal_mode::min_zero_timed ? 20 : 0;
+        }
         EXPECT_EQ(tcsetattr(terminal_.slave, TCSANOW, &mode), 0);
     }
     if (setup.non_blocking) {
@@ -291,9 +305,37 @@ program::program(input in, output out, run_setup setup)
         close_fd(terminal_.master);
         posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 1);
         break;
+    case output::reader_gone:
+        close_fd(stdout_.read_end);
+        posix_spawn_file_actions_adddup2(&actions, stdout_.write_end, 1);
+        break;
     }
     posix_spawn_file_actions_adddup2(&actions, stderr_.write_end, 2);
-    const int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    // A child keeps the signals that its parent ignores, and the others
+    // are set to their default actions, so SIGPIPE is ignored in the test
+    // while it starts a child that must ignore it, and set to its
+    // default action otherwise, since ctest's own parent may ignore it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    if (!setup.ignore_sigpipe) {
+        sigaddset(&defaults, SIGPIPE);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    struct sigaction ignored {};
+    struct sigaction before {};
+    ignored.sa_handler = SIG_IGN;
+    if (setup.ignore_sigpipe) {
+        sigaction(SIGPIPE, &ignored, &before);
+    }
+    const int failed =
+        posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (setup.ignore_sigpipe) {
+        sigaction(SIGPIPE, &before, nullptr);
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(failed, 0) << std::strerror(failed);
     // The child holds its own ends now; end of file must come when it
@@ -309,7 +351,8 @@ program::~program()
 
 void program::finish()
 {
-    out_text = read_all(stdout_.read_end);
+    // A gone reader's end was closed before the run.
+    out_text = stdout_.read_end >= 0 ? read_all(stdout_.read_end) : "";
     err_text = read_all(stderr_.read_end);
     status = wait_status(pid_);
 }
@@ -321,7 +364,11 @@ int program::key_end() const
 
 void program::close_key_end()
 {
-    close_fd(stdin_.write_end);
+    if (in_ == input::terminal) {
+        close_fd(terminal_.master);
+    } else {
+        close_fd(stdin_.write_end);
+    }
 }
 
 int program::out_end() const
@@ -349,4 +396,11 @@ int program::input_fd() const
 int program::input_flags() const
 {
     return fcntl(input_fd(), F_GETFL);
+}
+
+termios program::terminal_settings() const
+{
+    termios settings{};
+    EXPECT_EQ(tcgetattr(terminal_.slave, &settings), 0);
+    return settings;
 }

@@ -11,13 +11,22 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <termios.h>
 
 // held_open is a pipe whose writing end the test keeps; file is a file
 // that holds the text given; terminal is a pseudo-terminal's slave.
 enum class input { at_end, closed, held_open, file, terminal };
 // terminal_gone is a pseudo-terminal whose master was closed, as when
-// the terminal window goes away.
-enum class output { pipe, full, closed, terminal, terminal_gone };
+// the terminal window goes away; reader_gone is a pipe whose reading end
+// was closed, as when the program it was piped into has ended.
+enum class output { pipe, full, closed, terminal, terminal_gone, reader_gone };
+
+// How the terminal is set before the run: canonical, as a shell leaves
+// it; raw, where a read ends with one key; or non-canonical with MIN 0,
+// where a read returns at once (min_zero) or after TIME's two seconds
+// (min_zero_timed) with what has come, nothing included, as a parent
+// program may leave it.
+enum class terminal_mode { canonical, raw, min_zero, min_zero_timed };
 
 // Skips a test that needs a pseudo-terminal where the system has none,
 // saying so; where no test may be skipped, fails it instead.  Called in
@@ -51,8 +60,13 @@ struct run_setup {
     std::string input_text{};
     // Standard input is non-blocking, as a parent may leave it.
     bool non_blocking = false;
-    // The terminal is in raw mode, where a read ends with one key.
-    bool raw_terminal = false;
+    terminal_mode mode = terminal_mode::canonical;
+    // The whole environment of the run, where given, instead of the
+    // test's own; the stand-in clock's variable is added to it.
+    std::optional<std::vector<std::string>> environment{};
+    // SIGPIPE is ignored, as a parent may leave it; otherwise it has its
+    // default action, whatever the test's own is.
+    bool ignore_sigpipe = false;
 };
 
 // One run of the program, started by the constructor.
@@ -68,7 +82,7 @@ class program {
     void finish();
 
     // Where the test types, or ends the input: the pipe's writing end,
-    // or the terminal's master.
+    // or the terminal's master, whose close hangs the terminal up.
     int key_end() const;
     void close_key_end();
     // Where the test reads the table: the pipe's reading end, or the
@@ -86,6 +100,9 @@ class program {
     // The file status flags of standard input, as the test's own
     // descriptor for it sees them.
     int input_flags() const;
+
+    // The terminal's settings now, as its slave shows them.
+    termios terminal_settings() const;
 
     std::string out_text;
     std::string err_text;

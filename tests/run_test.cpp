@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -79,6 +80,7 @@ struct lost_output {
     const char *name;
     output out;
     int error;
+    bool ignore_sigpipe = false;
 };
 
 void PrintTo(const lost_output &value, std::ostream *out)
@@ -100,7 +102,7 @@ TEST_P(LostOutput, FailsWithOneLineAndNoWait)
 {
     // Standard input is held open: a run that waited for a key would
     // never end on its own.
-    program run(input::held_open, GetParam().out);
+    program run(input::held_open, GetParam().out, {.ignore_sigpipe = GetParam().ignore_sigpipe});
     run.finish();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err_text,
@@ -110,7 +112,11 @@ TEST_P(LostOutput, FailsWithOneLineAndNoWait)
 INSTANTIATE_TEST_SUITE_P(Stdout, LostOutput,
                          testing::Values(lost_output{"DevFull", output::full, ENOSPC},
                                          lost_output{"Closed", output::closed, EBADF},
-                                         lost_output{"TerminalGone", output::terminal_gone, EIO}),
+                                         lost_output{"TerminalGone", output::terminal_gone, EIO},
+                                         // Where SIGPIPE is not ignored, it ends the
+                                         // run as it ends any other filter.
+                                         lost_output{"ReaderGoneSigpipeIgnored",
+                                                     output::reader_gone, EPIPE, true}),
                          [](const testing::TestParamInfo<lost_output> &param_info) {
                              return std::string(param_info.param.name);
                          });
@@ -125,6 +131,10 @@ struct waiting_case {
     // of its 18 lines.
     std::size_t shown_size;
     bool non_blocking = false;
+    terminal_mode mode = terminal_mode::canonical;
+    // How long the run must keep waiting with no input: past the
+    // terminal's own time-out, where it has one.
+    std::chrono::milliseconds still_waiting{300};
 };
 
 void PrintTo(const waiting_case &value, std::ostream *out)
@@ -145,19 +155,22 @@ class Waiting : public testing::TestWithParam<waiting_case> {
 TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
 {
     const waiting_case &param = GetParam();
-    program run(param.in, param.out, {.non_blocking = param.non_blocking});
+    program run(param.in, param.out, {.non_blocking = param.non_blocking, .mode = param.mode});
+    const std::optional<termios> settings =
+        param.in == input::terminal ? std::optional(run.terminal_settings()) : std::nullopt;
     const std::string table = read_all(run.out_end(), std::chrono::seconds(20), param.shown_size);
     EXPECT_EQ(table.size(), param.shown_size);
     expect_full_deal(without_crs(table));
 
     // Still running, and waiting without spinning: a busy loop would use
-    // all of these 300 ms.
+    // a twentieth of the time and more.
     const long ticks_before = cpu_ticks(run.pid());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(param.still_waiting);
     int status = 0;
     EXPECT_EQ(waitpid(run.pid(), &status, WNOHANG), 0) << "ended before the input";
     const long ticks_per_second = sysconf(_SC_CLK_TCK);
-    EXPECT_LT(cpu_ticks(run.pid()) - ticks_before, ticks_per_second / 20)
+    EXPECT_LT(cpu_ticks(run.pid()) - ticks_before,
+              ticks_per_second * param.still_waiting.count() / 1000 / 20)
         << "the wait used the processor";
     if (param.out == output::terminal) {
         // The terminal stays open, as standard input holds it too, and
@@ -177,8 +190,15 @@ TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
         run.close_key_end();
     }
     EXPECT_EQ(wait_status(run.pid()), 0);
-    // The flags are the parent's too, and stay as they were.
+    // The flags are the parent's too, and stay as they were, as do the
+    // terminal's settings, where it has not hung up.
     EXPECT_EQ(run.input_flags() & O_NONBLOCK, param.non_blocking ? O_NONBLOCK : 0);
+    if (settings && param.typed != nullptr) {
+        const termios after = run.terminal_settings();
+        EXPECT_EQ(after.c_lflag, settings->c_lflag);
+        EXPECT_EQ(after.c_cc[VMIN], settings->c_cc[VMIN]);
+        EXPECT_EQ(after.c_cc[VTIME], settings->c_cc[VTIME]);
+    }
     if (param.out == output::terminal) {
         // The terminal echoes what was typed, a CR before each line feed,
         // and the program adds nothing.
@@ -200,7 +220,16 @@ INSTANTIATE_TEST_SUITE_P(
         waiting_case{"NonBlockingPipeEnds", input::held_open, output::pipe, nullptr, table_size,
                      true},
         waiting_case{"NonBlockingTerminal", input::terminal, output::terminal, "abc\n",
-                     table_size + 18, true}),
+                     table_size + 18, true},
+        // A terminal that hangs up ends the wait, as end of input does.
+        waiting_case{"TerminalHangsUp", input::terminal, output::pipe, nullptr, table_size},
+        // Left with MIN 0, a terminal's read returns at once or after its
+        // time-out with nothing, which must not end the wait; one key does.
+        waiting_case{"TerminalMinZero", input::terminal, output::terminal, "x", table_size + 18,
+                     false, terminal_mode::min_zero},
+        waiting_case{"TerminalMinZeroTimed", input::terminal, output::terminal, "x",
+                     table_size + 18, false, terminal_mode::min_zero_timed,
+                     std::chrono::milliseconds(2500)}),
     [](const testing::TestParamInfo<waiting_case> &param_info) {
         return std::string(param_info.param.name);
     });
@@ -212,7 +241,7 @@ struct leftover_case {
     std::string text;
     // What the next reader of the input still finds.
     std::string left;
-    bool raw_terminal = false;
+    terminal_mode mode = terminal_mode::canonical;
 };
 
 void PrintTo(const leftover_case &value, std::ostream *out)
@@ -239,7 +268,7 @@ TEST_P(OneCharacter, LeavesTheRestOfTheInputToTheNextReader)
     const leftover_case &param = GetParam();
     const bool typed = param.in == input::terminal;
     program run(param.in, output::pipe,
-                {.input_text = typed ? "" : param.text, .raw_terminal = param.raw_terminal});
+                {.input_text = typed ? "" : param.text, .mode = param.mode});
     if (typed) {
         EXPECT_EQ(read_all(run.out_end(), std::chrono::seconds(20), table_size).size(), table_size);
         ASSERT_EQ(write(run.key_end(), param.text.data(), param.text.size()),
@@ -257,13 +286,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(leftover_case{"Pipe", input::held_open, "y\nnext\n", "\nnext\n"},
                     leftover_case{"File", input::file, "y\nnext\n", "\nnext\n"},
                     leftover_case{"Terminal", input::terminal, "abc\nls\n", "ls\n"},
-                    // Past one stdio buffer, and short of the 4095 bytes that
-                    // Linux takes into one canonical line.
+                    // Past one stdio buffer, and short of the 4095 characters
+                    // that Linux takes into one canonical line.
                     leftover_case{"TerminalLongLine", input::terminal,
                                   std::string(4000, 'a') + "; echo LEAKED\nls\n", "ls\n"},
+                    // The longest line, whose line feed is its 4096th byte.
+                    leftover_case{"TerminalLongestLine", input::terminal,
+                                  std::string(4095, 'a') + "\nls\n", "ls\n"},
                     leftover_case{"TerminalEndOfFileAfterText", input::terminal, "abc\x04ls\n",
                                   "ls\n"},
-                    leftover_case{"RawTerminal", input::terminal, "\r", "", true}),
+                    leftover_case{"RawTerminal", input::terminal, "\r", "", terminal_mode::raw}),
     [](const testing::TestParamInfo<leftover_case> &param_info) {
         return std::string(param_info.param.name);
     });
@@ -286,6 +318,32 @@ TEST(Clock, SeedsTheDealAtEverySecond)
         card_deck deck{};
         shuffle_deck(deck, static_cast<std::time_t>(now));
         EXPECT_EQ(run.out_text, printed(deck)) << "clock " << now;
+    }
+}
+
+// The program reads no environment: at one second it deals the same
+// table with no environment at all, and with other locales and time
+// zones.
+TEST(Environment, ChangesNothing)
+{
+    const std::vector<std::vector<std::string>> environments{
+        {},
+        {"LANG=de_DE.UTF-8"},
+        {"LC_ALL=tr_TR.UTF-8", "LANG=ja_JP.eucJP"},
+        {"TZ=Pacific/Kiritimati"},
+        {"TZ=UTC+12"},
+        {"TZ=America/St_Johns", "LC_ALL=C.UTF-8"}};
+    const long long clock = 1798243200;
+    program plain(input::at_end, output::pipe, {.clock = clock});
+    plain.finish();
+    ASSERT_EQ(plain.status, 0);
+    expect_full_deal(plain.out_text);
+    for (const auto &environment : environments) {
+        program run(input::at_end, output::pipe, {.clock = clock, .environment = environment});
+        run.finish();
+        EXPECT_EQ(run.status, 0) << testing::PrintToString(environment);
+        EXPECT_EQ(run.err_text, "") << testing::PrintToString(environment);
+        EXPECT_EQ(run.out_text, plain.out_text) << testing::PrintToString(environment);
     }
 }
 

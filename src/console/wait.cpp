@@ -2,8 +2,11 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include <array>
+
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <array>
 #include <cerrno>
@@ -17,18 +20,45 @@
 
 #ifdef _WIN32
 
+namespace {
+
+// Reads the console until the typed line has ended, so that none of it
+// is left for the shell that runs next, however long it is; a stdio
+// buffer would take only its own size of the line.  In line mode the
+// console passes on the line in as many reads as it takes, the last
+// ending in the line feed; in raw mode one read is one key.  A read that
+// fails or gives nothing, as Ctrl-C does, ends the wait.
+void read_console_line(HANDLE console, DWORD mode)
+{
+    std::array<wchar_t, 256> chunk{};
+    DWORD got = 0;
+    do {
+        if (ReadConsoleW(console, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) ==
+                0 ||
+            got == 0) {
+            return;
+        }
+    } while ((mode & ENABLE_LINE_INPUT) != 0 && chunk[got - 1] != L'\n');
+}
+
+} // namespace
+
 void wait_for_character(std::FILE *input)
 {
-    // The console passes on a typed line whole, so a buffered read takes
-    // all of it.  Anything else is read in binary mode and unbuffered, so
-    // that exactly one byte is taken, CR included: text mode would take a
-    // CR and the byte after it as one character, and a buffer would take
-    // what the next reader needs.
     const int descriptor = _fileno(input);
-    if (_isatty(descriptor) == 0) {
-        (void)_setmode(descriptor, _O_BINARY);
-        (void)std::setvbuf(input, nullptr, _IONBF, 0);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the C library hands the handle out as an integer
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0) {
+        read_console_line(handle, mode);
+        return;
     }
+    // Anything else, the NUL device included, is read in binary mode and
+    // unbuffered, so that exactly one byte is taken, CR included: text
+    // mode would take a CR and the byte after it as one character, and a
+    // buffer would take what the next reader needs.
+    (void)_setmode(descriptor, _O_BINARY);
+    (void)std::setvbuf(input, nullptr, _IONBF, 0);
     (void)std::getc(input);
 }
 
@@ -40,7 +70,7 @@ namespace {
 // bytes on Linux, so one read this large takes any typed line whole.
 constexpr std::size_t longest_line = 4096;
 
-// Whether a read failed only for now: on a non-blocking input with
+// Whether a call failed only for now: on a non-blocking input with
 // nothing to read yet, or on a signal.  POSIX lets a socket say
 // EWOULDBLOCK, which most systems make the same as EAGAIN.
 bool read_again(int error)
@@ -53,6 +83,15 @@ bool read_again(int error)
     return error == EAGAIN || error == EINTR;
 }
 
+// Blocks until the input can be read, has ended or has failed.  The
+// descriptor's flags stay as they are, since a parent shares them.
+void wait_until_readable(int descriptor)
+{
+    pollfd watch{descriptor, POLLIN, 0};
+    while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
 void wait_for_character(std::FILE *input)
@@ -61,12 +100,20 @@ void wait_for_character(std::FILE *input)
     // the rest of a long line would otherwise reach the shell as a
     // command, and a loop that read on to a line feed would hang after
     // Ctrl-D or on a terminal in raw mode, where one key is the input.
+    // The read waits for poll first, since a terminal left in
+    // non-canonical mode with MIN 0 returns from a read at once, or after
+    // its time-out, with nothing, which is not the end of input; poll
+    // waits for a byte there, and for a whole line in canonical mode.
     // Any other input gives up exactly one byte, and the next reader
     // finds the rest.
     const int descriptor = fileno(input);
+    const bool terminal = isatty(descriptor) != 0;
     std::array<char, longest_line> line{};
-    const std::size_t wanted = isatty(descriptor) != 0 ? line.size() : 1;
+    const std::size_t wanted = terminal ? line.size() : 1;
     for (;;) {
+        if (terminal) {
+            wait_until_readable(descriptor);
+        }
         if (read(descriptor, line.data(), wanted) >= 0) {
             return;
         }
@@ -74,13 +121,8 @@ void wait_for_character(std::FILE *input)
             // A closed or unreadable input ends the wait, as end of input does.
             return;
         }
-        // A parent may have left the input non-blocking.  Its flags stay
-        // as they are, since the parent shares them; the wait blocks in
-        // poll instead, until the input can be read or has ended.
-        pollfd watch{descriptor, POLLIN, 0};
-        if (poll(&watch, 1, -1) < 0 && errno != EINTR) {
-            return;
-        }
+        // A parent may have left the input non-blocking.
+        wait_until_readable(descriptor);
     }
 }
 

@@ -6,9 +6,10 @@
 
 // Waits until one character can be read from the stream and takes it;
 // end of input and a closed stream end the wait as well.  A stream left
-// non-blocking is waited on all the same.  A terminal gives up the whole
-// line that holds the character, however long, and no more; any other
-// input gives up that one byte and nothing more.
+// non-blocking, or a terminal left in non-canonical mode with MIN 0, is
+// waited on all the same.  A terminal or a Windows console gives up the
+// whole line that holds the character, however long, and no more; any
+// other input gives up that one byte and nothing more.
 void wait_for_character(std::FILE *input = stdin);
 
 #endif

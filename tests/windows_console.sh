@@ -1,0 +1,72 @@
+#!/bin/sh
+# Runs the Windows program in a real Windows console, cmd under wine in a
+# tmux window, and at each wait types a line of 4000, 4096, 5000 or 9000
+# characters, made of commands that would create a file, so that any of
+# the line that the wait left to cmd would show.  Each line must be taken
+# whole, and a Ctrl-Z line must end the wait as well; cmd then runs the
+# next command it is given.
+# Usage: windows_console.sh TMUX WINE PROGRAM SCRATCH-DIRECTORY
+set -eu
+tmux=$1
+wine=$2
+program=$3
+scratch=$4
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cp "$program" "$scratch/dealhands.exe"
+
+window() {
+    "$tmux" -S "$scratch/socket" "$@"
+}
+trap 'window kill-server 2>/dev/null || true' EXIT
+window new-session -d -x 200 -y 50 "cd '$scratch' && exec '$wine' cmd"
+
+# Waits until the window shows the text given after the marker given, or
+# fails after 60 seconds.
+wait_for() {
+    tries=0
+    until window capture-pane -p -J -S - | sed -n "/$1/,\$p" | grep -qF -- "$2"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 600 ]; then
+            echo "timed out waiting for \"$2\" after \"$1\"; the window shows:" >&2
+            window capture-pane -p -J -S - | tail -n 20 | cut -c 1-200 >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
+
+# Keys typed before cmd has started are lost.
+wait_for "^Microsoft Windows" ">"
+
+# Prints a line of the given length of commands that create leak.txt.
+probe_line() {
+    awk -v size="$1" 'BEGIN {
+        while (length(line) < size) line = line "&echo LEAKED>leak.txt"
+        printf "%s", substr(line, 1, size) }'
+}
+
+# Runs the program, and types the keys given at its wait.  cmd's echo of
+# a typed "^" hides it, so that a marker shows only once cmd has run it.
+round=0
+run() {
+    round=$((round + 1))
+    window send-keys "echo begin-$round-^ready" Enter
+    wait_for "^begin-$round-ready" "begin-$round-ready"
+    window send-keys "dealhands.exe" Enter
+    wait_for "^begin-$round-ready" "PLAYER 4:"
+    "$@"
+    window send-keys "echo end-$round-^ready" Enter
+    wait_for "^begin-$round-ready" "end-$round-ready"
+    if [ -e "$scratch/leak.txt" ]; then
+        echo "cmd ran what the wait left of the line in round $round:" >&2
+        window capture-pane -p -J -S - | sed -n "/^begin-$round-ready/,\$p" | cut -c 1-200 >&2
+        exit 1
+    fi
+}
+
+for length in 4000 4096 5000 9000; do
+    line=$(probe_line "$length")
+    run window send-keys -l "$line" \; send-keys Enter
+done
+run window send-keys C-z Enter
