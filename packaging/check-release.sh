@@ -12,8 +12,9 @@
 # and a program that needs no library, is what file(1) must say, and
 # runs where there is no library; the Windows zip must hold its three
 # files with Windows line ends and a version resource that names the
-# version; and the source tarball must be the commit, and build and pass
-# its own tests.  It changes nothing on the machine.  A check that this
+# version; the source package must pass lintian, its .orig.tar.gz be the
+# source tarball and its debian folder packaging/debian; and the source
+# tarball must be the commit, and build and pass its own tests.  It changes nothing on the machine.  A check that this
 # machine cannot make (dpkg-shlibdeps for another architecture than its
 # own, apt without a Debian architecture's package lists, as Debian 12
 # has none for riscv64) is named and passed over; CI makes them
@@ -90,7 +91,7 @@ check_times() {
 check_deb() {
     local deb=$1 row=$2 arch=$3 scratch=$4/$3
     mkdir -p "$scratch"
-    lintian --fail-on error,warning "$deb"
+    packaging/lintian.sh "$deb"
     dpkg-deb -f "$deb" Architecture Section Depends
     [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]] || refuse "$row: not for $arch"
     [[ $(dpkg-deb -f "$deb" Section) == games ]] || refuse "$row: not in the section games"
@@ -163,6 +164,25 @@ EOF
     check_program "$row" "$scratch/root/dealhands" "$scratch/root" "$scratch"
 }
 
+# Checks the source package: lintian, its format and version, and that
+# it unpacks, the sums that it lists holding, to the source tarball with
+# packaging/debian as its debian folder.
+check_dsc() {
+    local dsc=$1 row=$2 scratch=$3/source-package
+    mkdir -p "$scratch"
+    packaging/lintian.sh "$dsc"
+    [[ $(sed -n 's/^Format: //p' "$dsc") == "3.0 (quilt)" ]] || refuse "$row: not in 3.0 (quilt)"
+    local package_version=${row#dealhands_}
+    [[ $(sed -n 's/^Version: //p' "$dsc") == "${package_version%.dsc}" ]] ||
+        refuse "$row: not of version ${package_version%.dsc}"
+    dpkg-source -x "$dsc" "$scratch/unpacked" >/dev/null
+    [[ -x $scratch/unpacked/debian/rules ]] || refuse "$row: debian/rules cannot be run"
+    diff -r "$scratch/unpacked/debian" "$source/packaging/debian" ||
+        refuse "$row: its debian folder is not packaging/debian"
+    rm -r "$scratch/unpacked/debian"
+    diff -r "$scratch/unpacked" "$source" || refuse "$row: its source is not the tarball's"
+}
+
 # Checks the Windows zip: what it holds, the text files' line ends, the
 # program's version resource, numbers and texts, and the program itself
 # under wine.
@@ -218,7 +238,12 @@ for name in $(expected_files); do
 done
 for name in $(expected_files); do
     case $name in
-    "dealhands-$version.tar.gz") ;;
+    # The source tarball is checked above, the debian tarball with the .dsc.
+    "dealhands-$version.tar.gz" | *.debian.tar.xz) ;;
+    "dealhands_$version.orig.tar.gz")
+        cmp "$folder/$name" "$tarball" || refuse "$name is not dealhands-$version.tar.gz"
+        ;;
+    *.dsc) check_dsc "$folder/$name" "$name" "$scratch" ;;
     *.deb)
         arch=${name##*_}
         check_deb "$folder/$name" "$name" "${arch%.deb}" "$scratch"

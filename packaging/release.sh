@@ -3,6 +3,9 @@
 # with a SHA256SUMS list that sha256sum -c reads:
 #
 #   dealhands-<version>.tar.gz                the source, as committed
+#   dealhands_<version>.orig.tar.gz           the same bytes, and the rest
+#   dealhands_<version>-1.debian.tar.xz       of the source package that
+#   dealhands_<version>-1.dsc                 distributions rebuild
 #   dealhands_<version>_<debian>.deb          for each Debian architecture
 #   dealhands-<version>-linux-<static>.tar.gz static programs for any Linux
 #   dealhands-<version>-windows-x86_64.zip
@@ -99,28 +102,46 @@ depends() {
     done | paste -sd, | sed 's/,/, /g'
 }
 
-# Builds the .deb for one Debian architecture.
+# Makes the source package for distributions: the source tarball as its
+# .orig.tar.gz, and packaging/debian as its debian folder.  It is kept
+# there, apart from the top of the tarball, since a distribution's own
+# debian folder would replace it.
+source_package() {
+    local package_version unpacked=$work/source-package
+    package_version=$(dpkg-parsechangelog -l "$source/packaging/debian/changelog" -SVersion)
+    if [[ ${package_version%-*} != "$version" ]]; then
+        echo "release: packaging/debian/changelog's newest entry is for $package_version," \
+            "not for $version" >&2
+        return 1
+    fi
+    mkdir "$unpacked"
+    cp "$tarball" "$unpacked/dealhands_$version.orig.tar.gz"
+    tar -xzf "$tarball" -C "$unpacked"
+    cp -r "$source/packaging/debian" "$unpacked/$name/debian"
+    (cd "$unpacked" && dpkg-source -b "$name" >/dev/null)
+    cp "$unpacked/dealhands_$version.orig.tar.gz" "$unpacked/dealhands_$package_version.dsc" \
+        "$unpacked/dealhands_$package_version.debian.tar.xz" "$folder/"
+}
+
+# Builds the .deb for one Debian architecture: the binary package of the
+# Debian packaging in packaging/debian, with the upstream version.
 debian_package() {
     local arch=$1 toolchain=$2
     local binary=$work/build-$arch root=$work/root-$arch
     build package "$binary" "$toolchain"
     DESTDIR=$root cmake --install "$binary" --prefix /usr --strip >/dev/null
+    # The compilers' names and versions in .comment are of no use to the
+    # program, and Debian's own builds strip them.
+    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$binary/CMakeCache.txt")" \
+        --remove-section=.comment "$root/usr/games/dealhands"
 
     mkdir "$root/DEBIAN"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-    # The size in KiB as dpkg counts it: each file rounded up, and one
-    # for each folder, from the sizes alone so that no file system's
-    # block size shows.
-    local size needs
-    needs=$(depends "$root/usr/games/dealhands")
-    size=$(find "$root/usr" \( -type f -printf '%s\n' \) -o \( -type d -printf '1024\n' \) |
-        awk '{ total += int(($1 + 1023) / 1024) } END { print total }')
-    {
-        cat "$binary/packaging/control"
-        echo "Architecture: $arch"
-        echo "Installed-Size: $size"
-        echo "Depends: $needs"
-    } >"$root/DEBIAN/control"
+    # The fields come from packaging/debian/control, as for the source
+    # package's own build, and dpkg-gencontrol counts the size.
+    (cd "$source/packaging" && DEB_HOST_ARCH=$arch dpkg-gencontrol -v"$version" \
+        -Vshlibs:Depends="$(depends "$root/usr/games/dealhands")" -P"$root" \
+        -f"$work/files-$arch" -O >"$root/DEBIAN/control")
     # Modes as Debian wants them, whatever the umask was.
     find "$root" -type d -exec chmod 0755 {} +
     find "$root" -type f -exec chmod 0644 {} +
@@ -166,6 +187,7 @@ windows_zip() {
         dealhands.exe LICENSE.txt README.txt)
 }
 
+source_package
 while read -r _ debian static toolchain _; do
     [[ $toolchain == - ]] && toolchain=
     [[ $debian == - ]] || debian_package "$debian" "$toolchain"

@@ -1,0 +1,96 @@
+# needs: debootstrap git dpkg-dev lintian g++
+# after: package
+# The source package as a distribution's builders take it, in a clean
+# Debian 12 chroot of debootstrap's buildd variant: the release's .dsc
+# unpacked with dpkg-source and built with dpkg-buildpackage, its tests
+# run and none skipped; lintian on the .dsc, the .changes and the .deb,
+# which may carry only the tags that packaging/lintian.sh accepts and
+# names; a second build in another folder, which must give the same
+# bytes; a build with nocheck, without GoogleTest; autopkgtest on the
+# .deb; and the .deb against the release's amd64 .deb, so that the two
+# paths to a package cannot drift apart.
+. .ci/lib/chroot.sh
+fail() {
+    echo "debian-source: $*" >&2
+    exit 1
+}
+version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+package=dealhands_$(dpkg-parsechangelog -l packaging/debian/changelog -SVersion)
+root=$PWD/build/chroots/bookworm
+make_chroot "$root" bookworm buildd autopkgtest
+mkdir "$root/build"
+cp "build/release/dealhands_$version.orig.tar.gz" "build/release/$package.debian.tar.xz" \
+    "build/release/$package.dsc" "$root/build/"
+in_chroot "$root" apt-get build-dep -y -qq "/build/$package.dsc" >/dev/null
+# Builders build as a user, not as root.
+in_chroot "$root" useradd --home-dir /build builder
+in_chroot "$root" chown builder: /build
+
+# Unpacks and builds the source package in the folder given, with the
+# build options and profiles given, and keeps the log.
+build_in() {
+    in_chroot "$root" runuser -u builder -- env HOME=/build DEB_BUILD_OPTIONS="$2" \
+        DEB_BUILD_PROFILES="$2" bash -c 'mkdir "$1" && cd "$1" &&
+            dpkg-source -x "../$2.dsc" source >/dev/null && cd source &&
+            dpkg-buildpackage -us -uc' bash "/build/$1" "$package" \
+        </dev/null >"$root/build/$1.log" 2>&1 ||
+        fail "the build in /build/$1 failed: $(tail -n 20 "$root/build/$1.log")"
+}
+
+build_in one ""
+tests/ctest_summary.sh "$root/build/one.log"
+one=$root/build/one
+packaging/lintian.sh "$one/$package.dsc" "$one/${package}_amd64.changes" "$one/${package}_amd64.deb"
+
+build_in two ""
+for deb in "$one"/*.deb; do
+    cmp "$deb" "$root/build/two/$(basename "$deb")" ||
+        fail "$(basename "$deb") differs between two builds"
+done
+
+in_chroot "$root" apt-get remove -y -qq --purge libgtest-dev googletest >/dev/null
+! in_chroot "$root" dpkg -s libgtest-dev >/dev/null 2>&1 || fail "GoogleTest is still installed"
+build_in three nocheck
+! grep -q "tests passed" "$root/build/three.log" || fail "the nocheck build ran the tests"
+cmp "$one/${package}_amd64.deb" "$root/build/three/${package}_amd64.deb" ||
+    fail "the nocheck build's .deb differs from the tested build's"
+
+status=0
+in_chroot "$root" autopkgtest "/build/one/${package}_amd64.deb" /build/one/source -- null \
+    </dev/null >"$root/build/autopkgtest.log" 2>&1 || status=$?
+sed -n '/^@@@@* summary$/,$p' "$root/build/autopkgtest.log"
+((status == 0)) || fail "autopkgtest gave status $status: $(tail -n 30 "$root/build/autopkgtest.log")"
+
+# The two paths to the amd64 package: the source package built here and
+# the release's cross-built .deb.  Both hold the same files with the same
+# modes, but for the changelog of the Debian revision, which the release,
+# versioned as upstream, has none of.
+release=build/release/dealhands_${version}_amd64.deb built=$one/${package}_amd64.deb
+listing() {
+    dpkg-deb -c "$1" | awk '{ print $1, $2, $6 }' | grep -v '/changelog\.Debian\.gz$'
+}
+diff <(listing "$release") <(listing "$built") || fail "the two .debs hold other files or modes"
+for field in Package Section Priority Maintainer Multi-Arch Depends Description; do
+    [[ $(dpkg-deb -f "$release" "$field") == "$(dpkg-deb -f "$built" "$field")" ]] ||
+        fail "the two .debs' $field differ"
+done
+drift=build/debian-drift
+rm -rf "$drift"
+mkdir -p "$drift"
+dpkg-deb -x "$release" "$drift/release"
+dpkg-deb -x "$built" "$drift/built"
+for file in usr/share/man/man6/dealhands.6.gz usr/share/doc/dealhands/copyright; do
+    cmp <(zcat -f "$drift/release/$file") <(zcat -f "$drift/built/$file") ||
+        fail "the two .debs' $file differ"
+done
+# Both programs dealt at one second, through the tests' stand-in clock.
+c++ -std=c++20 -O2 -shared -fPIC -o "$drift/fixed_clock.so" tests/fixed_clock.cpp
+for path in release built; do
+    DEALHANDS_TEST_CLOCK=1797898892 LD_PRELOAD=$PWD/$drift/fixed_clock.so \
+        "$drift/$path/usr/games/dealhands" </dev/null >"$drift/$path.table"
+done
+[[ $(wc -c <"$drift/built.table") -eq 852 ]] || fail "the source package's program deals no table"
+cmp "$drift/release.table" "$drift/built.table" || fail "the two programs deal different tables"
+drop_chroot "$root"
+rm -rf "$drift"
+echo "debian-source: built, checked, tested and rebuilt the same; no drift from the release's .deb"
