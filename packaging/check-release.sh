@@ -179,7 +179,8 @@ check_dsc() {
     [[ -x $scratch/unpacked/debian/rules ]] || refuse "$row: debian/rules cannot be run"
     diff -r "$scratch/unpacked/debian" "$source/packaging/debian" ||
         refuse "$row: its debian folder is not packaging/debian"
-    rm -r "$scratch/unpacked/debian"
+    # .pc is quilt's record of the patches applied, none here.
+    rm -rf "$scratch/unpacked/debian" "$scratch/unpacked/.pc"
     diff -r "$scratch/unpacked" "$source" || refuse "$row: its source is not the tarball's"
 }
 
