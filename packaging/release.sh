@@ -138,8 +138,10 @@ debian_package() {
     mkdir "$root/DEBIAN"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     # The fields come from packaging/debian/control, as for the source
-    # package's own build, and dpkg-gencontrol counts the size.
-    (cd "$source/packaging" && DEB_HOST_ARCH=$arch dpkg-gencontrol -v"$version" \
+    # package's own build, and dpkg-gencontrol counts the size.  The
+    # package is versioned as upstream, with no Debian revision, and so
+    # names no source package of another version.
+    (cd "$source/packaging" && DEB_HOST_ARCH=$arch dpkg-gencontrol -v"$version" -USource \
         -Vshlibs:Depends="$(depends "$root/usr/games/dealhands")" -P"$root" \
         -f"$work/files-$arch" -O >"$root/DEBIAN/control")
     # Modes as Debian wants them, whatever the umask was.
