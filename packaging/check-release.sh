@@ -95,6 +95,7 @@ check_deb() {
     dpkg-deb -f "$deb" Architecture Section Depends
     [[ $(dpkg-deb -f "$deb" Architecture) == "$arch" ]] || refuse "$row: not for $arch"
     [[ $(dpkg-deb -f "$deb" Section) == games ]] || refuse "$row: not in the section games"
+    [[ $(dpkg-deb -f "$deb" Multi-Arch) == foreign ]] || refuse "$row: not Multi-Arch: foreign"
     local expected
     expected=$(expected "$row" depends)
     if [[ $(dpkg-deb -f "$deb" Depends) != "$expected" ]]; then

@@ -58,7 +58,7 @@ cmp "$one/${package}_amd64.deb" "$root/build/three/${package}_amd64.deb" ||
 status=0
 in_chroot "$root" autopkgtest "/build/one/${package}_amd64.deb" /build/one/source -- null \
     </dev/null >"$root/build/autopkgtest.log" 2>&1 || status=$?
-sed -n '/^@@@@* summary$/,$p' "$root/build/autopkgtest.log"
+sed -n '/@@@@ summary$/,$p' "$root/build/autopkgtest.log"
 ((status == 0)) || fail "autopkgtest gave status $status: $(tail -n 30 "$root/build/autopkgtest.log")"
 
 # The two paths to the amd64 package: the source package built here and
@@ -70,11 +70,13 @@ listing() {
     dpkg-deb -c "$1" | awk '{ print $1, $2, $6 }' | grep -v '/changelog\.Debian\.gz$'
 }
 diff <(listing "$release") <(listing "$built") || fail "the two .debs hold other files or modes"
+# A game needs no other architecture's, so it satisfies them all.
+[[ $(dpkg-deb -f "$built" Multi-Arch) == foreign ]] || fail "the .deb is not Multi-Arch: foreign"
 for field in Package Section Priority Maintainer Multi-Arch Depends Description; do
     [[ $(dpkg-deb -f "$release" "$field") == "$(dpkg-deb -f "$built" "$field")" ]] ||
         fail "the two .debs' $field differ"
 done
-drift=build/debian-drift
+drift=build/debian-source
 rm -rf "$drift"
 mkdir -p "$drift"
 dpkg-deb -x "$release" "$drift/release"
@@ -91,6 +93,7 @@ for path in release built; do
 done
 [[ $(wc -c <"$drift/built.table") -eq 852 ]] || fail "the source package's program deals no table"
 cmp "$drift/release.table" "$drift/built.table" || fail "the two programs deal different tables"
+# The logs stay for a look at what was built and run.
+cp "$root/build/one.log" "$root/build/autopkgtest.log" "$drift/"
 drop_chroot "$root"
-rm -rf "$drift"
 echo "debian-source: built, checked, tested and rebuilt the same; no drift from the release's .deb"
