@@ -1,14 +1,12 @@
 // The wait for a key at the end of a run.
+#include <array>
 #include <cstdio>
 
 #ifdef _WIN32
-#include <array>
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
-#include <array>
 #include <cerrno>
 #include <cstddef>
 
