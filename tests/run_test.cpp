@@ -163,14 +163,14 @@ TEST_P(Waiting, ShowsTheWholeTableFirstAndEndsWhenInputComes)
     expect_full_deal(without_crs(table));
 
     // Still running, and waiting without spinning: a busy loop would use
-    // a twentieth of the time and more.
+    // all of the time waited, 300 ms at least, not a twentieth of a
+    // second.
     const long ticks_before = cpu_ticks(run.pid());
     std::this_thread::sleep_for(param.still_waiting);
     int status = 0;
     EXPECT_EQ(waitpid(run.pid(), &status, WNOHANG), 0) << "ended before the input";
     const long ticks_per_second = sysconf(_SC_CLK_TCK);
-    EXPECT_LT(cpu_ticks(run.pid()) - ticks_before,
-              ticks_per_second * param.still_waiting.count() / 1000 / 20)
+    EXPECT_LT(cpu_ticks(run.pid()) - ticks_before, ticks_per_second / 20)
         << "the wait used the processor";
     if (param.out == output::terminal) {
         // The terminal stays open, as standard input holds it too, and
