@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -55,26 +56,6 @@ INSTANTIATE_TEST_SUITE_P(Stdin, EndOfInput, testing::Values(input::at_end, input
                          [](const testing::TestParamInfo<input> &param_info) {
                              return param_info.param == input::at_end ? "AtEndOfFile" : "Closed";
                          });
-
-// Arguments change nothing: runs dealt at the same second, with and
-// without them, print the same table.
-TEST(Arguments, ChangeNothing)
-{
-    const std::vector<std::vector<std::string>> argument_lists{
-        {"-h"}, {"--help"}, {"-x", "extra", ""}, {"--", "4", "players"}};
-    const long long clock = 1798243200;
-    program plain(input::at_end, output::pipe, {.clock = clock});
-    plain.finish();
-    ASSERT_EQ(plain.status, 0);
-    expect_full_deal(plain.out_text);
-    for (const auto &args : argument_lists) {
-        program with_args(input::at_end, output::pipe, {.args = args, .clock = clock});
-        with_args.finish();
-        EXPECT_EQ(with_args.status, 0) << testing::PrintToString(args);
-        EXPECT_EQ(with_args.err_text, "") << testing::PrintToString(args);
-        EXPECT_EQ(with_args.out_text, plain.out_text) << testing::PrintToString(args);
-    }
-}
 
 struct lost_output {
     const char *name;
@@ -321,29 +302,38 @@ TEST(Clock, SeedsTheDealAtEverySecond)
     }
 }
 
-// The program reads no environment: at one second it deals the same
-// table with no environment at all, and with other locales and time
-// zones.
-TEST(Environment, ChangesNothing)
+// Arguments change nothing, and the program reads no environment: at
+// one second it deals the same table with arguments, with no
+// environment at all, and with other locales and time zones.
+TEST(ArgumentsAndEnvironment, ChangeNothing)
 {
-    const std::vector<std::vector<std::string>> environments{
-        {},
-        {"LANG=de_DE.UTF-8"},
-        {"LC_ALL=tr_TR.UTF-8", "LANG=ja_JP.eucJP"},
-        {"TZ=Pacific/Kiritimati"},
-        {"TZ=UTC+12"},
-        {"TZ=America/St_Johns", "LC_ALL=C.UTF-8"}};
+    using strings = std::vector<std::string>;
+    const std::vector<std::pair<strings, std::optional<strings>>> runs{
+        {{"-h"}, std::nullopt},
+        {{"--help"}, std::nullopt},
+        {{"-x", "extra", ""}, std::nullopt},
+        {{"--", "4", "players"}, std::nullopt},
+        {{}, strings{}},
+        {{}, strings{"LANG=de_DE.UTF-8"}},
+        {{}, strings{"LC_ALL=tr_TR.UTF-8", "LANG=ja_JP.eucJP"}},
+        {{}, strings{"TZ=Pacific/Kiritimati"}},
+        {{}, strings{"TZ=UTC+12"}},
+        {{}, strings{"TZ=America/St_Johns", "LC_ALL=C.UTF-8"}}};
     const long long clock = 1798243200;
     program plain(input::at_end, output::pipe, {.clock = clock});
     plain.finish();
     ASSERT_EQ(plain.status, 0);
     expect_full_deal(plain.out_text);
-    for (const auto &environment : environments) {
-        program run(input::at_end, output::pipe, {.clock = clock, .environment = environment});
+    for (const auto &[args, environment] : runs) {
+        const std::string what =
+            "arguments " + testing::PrintToString(args) + ", environment " +
+            (environment ? testing::PrintToString(*environment) : "the test's");
+        program run(input::at_end, output::pipe,
+                    {.args = args, .clock = clock, .environment = environment});
         run.finish();
-        EXPECT_EQ(run.status, 0) << testing::PrintToString(environment);
-        EXPECT_EQ(run.err_text, "") << testing::PrintToString(environment);
-        EXPECT_EQ(run.out_text, plain.out_text) << testing::PrintToString(environment);
+        EXPECT_EQ(run.status, 0) << what;
+        EXPECT_EQ(run.err_text, "") << what;
+        EXPECT_EQ(run.out_text, plain.out_text) << what;
     }
 }
 
