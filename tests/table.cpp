@@ -1,7 +1,15 @@
 #include "table.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,6 +20,48 @@ namespace {
 constexpr std::size_t row_width = 60;
 constexpr auto rows = static_cast<std::size_t>(hand_size);
 constexpr auto columns = static_cast<std::size_t>(player_count);
+
+#ifdef _WIN32
+// Room for many tables, so that writing one never waits for a reader.
+constexpr unsigned pipe_capacity = 65536;
+
+int open_pipe(std::array<int, 2> &ends)
+{
+    return _pipe(ends.data(), pipe_capacity, _O_BINARY);
+}
+std::FILE *fdopen_binary(int fd, const char *mode)
+{
+    return _fdopen(fd, mode);
+}
+using byte_count = int;
+byte_count read_descriptor(int fd, char *buffer, std::size_t size)
+{
+    return _read(fd, buffer, static_cast<unsigned>(size));
+}
+void close_descriptor(int fd)
+{
+    _close(fd);
+}
+#else
+// Linux's and the BSDs' pipes hold at least a page, more than a table.
+int open_pipe(std::array<int, 2> &ends)
+{
+    return pipe(ends.data());
+}
+std::FILE *fdopen_binary(int fd, const char *mode)
+{
+    return fdopen(fd, mode);
+}
+using byte_count = ssize_t;
+byte_count read_descriptor(int fd, char *buffer, std::size_t size)
+{
+    return read(fd, buffer, size);
+}
+void close_descriptor(int fd)
+{
+    close(fd);
+}
+#endif
 
 card_code code_of(std::string_view cell)
 {
@@ -28,24 +78,35 @@ card_code code_of(std::string_view cell)
 
 std::string printed(const card_deck &deck)
 {
-    // A temporary file, unlike a memory stream, exists on every C library;
-    // it is opened in binary mode, so the bytes come back untranslated.
-    std::FILE *out = std::tmpfile();
+    // A pipe holds the whole table, so one process can write it and then
+    // read it back.  A temporary file would not do: on Windows the C
+    // library's tmpfile may hand two test processes that start together
+    // the same name, and one of them then fails.
+    static_assert(table_size <= 4096);
+    std::array<int, 2> ends{};
+    if (open_pipe(ends) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    std::FILE *out = fdopen_binary(ends[1], "wb");
     if (out == nullptr) {
-        ADD_FAILURE() << "tmpfile failed";
+        ADD_FAILURE() << "fdopen failed";
+        close_descriptor(ends[1]);
+        close_descriptor(ends[0]);
         return {};
     }
     print_hands(deck, out);
     EXPECT_EQ(std::fflush(out), 0);
     EXPECT_EQ(std::ferror(out), 0);
-    std::rewind(out);
+    EXPECT_EQ(std::fclose(out), 0);
     std::string text;
     char buffer[1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, out)) > 0) {
-        text.append(buffer, got);
+    byte_count got = 0;
+    while ((got = read_descriptor(ends[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
     }
-    std::fclose(out);
+    EXPECT_EQ(got, 0) << "reading the pipe failed";
+    close_descriptor(ends[0]);
     return text;
 }
 
