@@ -21,47 +21,29 @@ constexpr std::size_t row_width = 60;
 constexpr auto rows = static_cast<std::size_t>(hand_size);
 constexpr auto columns = static_cast<std::size_t>(player_count);
 
+// Opens a pipe as a stream to read and a stream to write, in binary
+// mode.  A stream that fails to open is left null.
+bool open_pipe(std::FILE *&read_end, std::FILE *&write_end)
+{
+    std::array<int, 2> ends{};
 #ifdef _WIN32
-// Room for many tables, so that writing one never waits for a reader.
-constexpr unsigned pipe_capacity = 65536;
-
-int open_pipe(std::array<int, 2> &ends)
-{
-    return _pipe(ends.data(), pipe_capacity, _O_BINARY);
-}
-std::FILE *fdopen_binary(int fd, const char *mode)
-{
-    return _fdopen(fd, mode);
-}
-using byte_count = int;
-byte_count read_descriptor(int fd, char *buffer, std::size_t size)
-{
-    return _read(fd, buffer, static_cast<unsigned>(size));
-}
-void close_descriptor(int fd)
-{
-    _close(fd);
-}
+    // Room for many tables, so that writing one never waits for a reader.
+    constexpr unsigned capacity = 65536;
+    if (_pipe(ends.data(), capacity, _O_BINARY) != 0) {
+        return false;
+    }
+    read_end = _fdopen(ends[0], "rb");
+    write_end = _fdopen(ends[1], "wb");
 #else
-// Linux's and the BSDs' pipes hold at least a page, more than a table.
-int open_pipe(std::array<int, 2> &ends)
-{
-    return pipe(ends.data());
-}
-std::FILE *fdopen_binary(int fd, const char *mode)
-{
-    return fdopen(fd, mode);
-}
-using byte_count = ssize_t;
-byte_count read_descriptor(int fd, char *buffer, std::size_t size)
-{
-    return read(fd, buffer, size);
-}
-void close_descriptor(int fd)
-{
-    close(fd);
-}
+    // Linux's and the BSDs' pipes hold at least a page, more than a table.
+    if (pipe(ends.data()) != 0) {
+        return false;
+    }
+    read_end = fdopen(ends[0], "rb");
+    write_end = fdopen(ends[1], "wb");
 #endif
+    return read_end != nullptr && write_end != nullptr;
+}
 
 card_code code_of(std::string_view cell)
 {
@@ -83,16 +65,15 @@ std::string printed(const card_deck &deck)
     // library's tmpfile may hand two test processes that start together
     // the same name, and one of them then fails.
     static_assert(table_size <= 4096);
-    std::array<int, 2> ends{};
-    if (open_pipe(ends) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    std::FILE *out = fdopen_binary(ends[1], "wb");
-    if (out == nullptr) {
-        ADD_FAILURE() << "fdopen failed";
-        close_descriptor(ends[1]);
-        close_descriptor(ends[0]);
+    std::FILE *in = nullptr;
+    std::FILE *out = nullptr;
+    if (!open_pipe(in, out)) {
+        ADD_FAILURE() << "the pipe failed to open";
+        for (std::FILE *stream : {in, out}) {
+            if (stream != nullptr) {
+                std::fclose(stream);
+            }
+        }
         return {};
     }
     print_hands(deck, out);
@@ -101,12 +82,12 @@ std::string printed(const card_deck &deck)
     EXPECT_EQ(std::fclose(out), 0);
     std::string text;
     char buffer[1024];
-    byte_count got = 0;
-    while ((got = read_descriptor(ends[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(got));
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        text.append(buffer, got);
     }
-    EXPECT_EQ(got, 0) << "reading the pipe failed";
-    close_descriptor(ends[0]);
+    EXPECT_EQ(std::ferror(in), 0) << "reading the pipe failed";
+    std::fclose(in);
     return text;
 }
 
