@@ -3,9 +3,9 @@
 
 # Makes the chroot ROOT of the Debian release SUITE, with the packages
 # given and nothing else but the base system of the variant VARIANT, the
-# committed source in /src, and /proc and /dev/pts mounted for the
-# tests.  It is made anew each time, and its mounts go when the gate's
-# shell ends.
+# committed source in /src, and /proc and /dev/pts mounted for apt and
+# the tests.  It is made anew each time, and its mounts go when the
+# gate's shell ends.
 #   make_chroot ROOT SUITE VARIANT PACKAGE...
 make_chroot() {
     local root=$1 suite=$2 variant=$3
@@ -20,15 +20,17 @@ make_chroot() {
         tail -n 20 "$root.log" >&2
         return 1
     fi
+    # Mounted before apt runs, which otherwise reports, as an error, that
+    # it found no terminal for dpkg's log.
+    mount -t proc proc "$root/proc"
+    mount --bind /dev/pts "$root/dev/pts"
+    trap 'drop_mounts '"$root" EXIT
     # testing's Release file may be served past its Valid-Until date.
     echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99dealhands-ci"
     in_chroot "$root" apt-get update -qq
     in_chroot "$root" apt-get install -y -qq --no-install-recommends "$@" >/dev/null
     mkdir "$root/src"
     git archive HEAD | tar -x -C "$root/src"
-    mount -t proc proc "$root/proc"
-    mount --bind /dev/pts "$root/dev/pts"
-    trap 'drop_mounts '"$root" EXIT
 }
 
 drop_mounts() {
