@@ -17,9 +17,9 @@
 # The files are built from the source tarball alone, never from the
 # working tree, and a tree with uncommitted changes is refused.  Two runs
 # on one commit give the same bytes, wherever and whenever they run and
-# whoever runs them: the time stamps come from SOURCE_DATE_EPOCH, which
-# is the newest CHANGELOG entry's date unless the caller sets it, and
-# every mode, owner, order and time zone is fixed here.
+# whoever runs them: every time stamp is the newest CHANGELOG entry's
+# date, as SOURCE_DATE_EPOCH, and every mode, owner, order and time zone
+# is fixed here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,9 +31,10 @@ fi
 
 folder=${1:-build/release}
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
-# The files' time stamps come from the CHANGELOG entry, which therefore
-# must not be dated after the commit it releases: the files would carry
-# times in the future.
+# The files' time stamps come from the CHANGELOG entry, whatever the
+# environment says, so that the release check can hold every file to
+# it.  The entry therefore must not be dated after the commit it
+# releases: the files would carry times in the future.
 dated=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)
 committed=$(git log -1 --format=%ct HEAD)
 if ((dated > committed)); then
@@ -41,12 +42,7 @@ if ((dated > committed)); then
         "date it no later than $(date -u -R -d "@$committed")" >&2
     exit 1
 fi
-: "${SOURCE_DATE_EPOCH:=$dated}"
-if ((SOURCE_DATE_EPOCH > committed)); then
-    echo "release: SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH is after the commit" >&2
-    exit 1
-fi
-export SOURCE_DATE_EPOCH
+export SOURCE_DATE_EPOCH=$dated
 export LC_ALL=C TZ=UTC
 umask 022
 
@@ -123,6 +119,50 @@ source_package() {
         "$unpacked/dealhands_$package_version.debian.tar.xz" "$folder/"
 }
 
+# Prints the Debian packages whose code a program linked statically
+# holds, from its link map: the packages of the archive members that the
+# linker took and of the object files that it loaded, from outside the
+# build.
+linked_packages() {
+    local map=$1 path owner
+    awk '/^Archive member included/ { members = 1; next }
+        /^(Discarded input sections|Allocating common symbols|Memory Configuration)/ { members = 0 }
+        members && /^\/[^ ]*\(/ { sub(/\(.*/, ""); print }
+        /^LOAD \/.*\.o$/ { print $2 }' "$map" | sort -u | while read -r path; do
+        path=$(realpath "$path")
+        if ! owner=$(dpkg -S "$path" 2>/dev/null); then
+            echo "release: no Debian package holds $path, which $map names" >&2
+            return 1
+        fi
+        owner=${owner%%: *}
+        owner=${owner%%, *}
+        echo "${owner%%:*}"
+    done | sort -u
+}
+
+# Writes, into the folder given, the notice of what a program linked
+# statically holds besides the project's code and the license texts that
+# it names, from the build's link map, for the platform given, and with
+# the suffix given on the names of the files.
+notices() {
+    local binary=$1 folder=$2 platform=$3 suffix=$4 list name path
+    local -a packages
+    list=$(linked_packages "$binary/dealhands.map")
+    mapfile -t packages <<<"$list"
+    "$source/packaging/notice.sh" --suffix "$suffix" "$version" "$platform" "${packages[@]}" \
+        >"$folder/NOTICE$suffix"
+    list=$("$source/packaging/notice.sh" --texts "${packages[@]}")
+    while read -r name path; do
+        [[ -z $name ]] || cp "$path" "$folder/$name$suffix"
+    done <<<"$list"
+}
+
+# Strips the compilers' names and versions in .comment, of no use to the
+# program, as Debian's own builds do, with the strip of the build given.
+strip_comment() {
+    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$1/CMakeCache.txt")" --remove-section=.comment "$2"
+}
+
 # Builds the .deb for one Debian architecture: the binary package of the
 # Debian packaging in packaging/debian, with the upstream version.
 debian_package() {
@@ -130,10 +170,7 @@ debian_package() {
     local binary=$work/build-$arch root=$work/root-$arch
     build package "$binary" "$toolchain"
     DESTDIR=$root cmake --install "$binary" --prefix /usr --strip >/dev/null
-    # The compilers' names and versions in .comment are of no use to the
-    # program, and Debian's own builds strip them.
-    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$binary/CMakeCache.txt")" \
-        --remove-section=.comment "$root/usr/games/dealhands"
+    strip_comment "$binary" "$root/usr/games/dealhands"
 
     mkdir "$root/DEBIAN"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
@@ -142,7 +179,7 @@ debian_package() {
     # package is versioned as upstream, with no Debian revision, and so
     # names no source package of another version.
     (cd "$source/packaging" && DEB_HOST_ARCH=$arch dpkg-gencontrol -v"$version" -USource \
-        -Vshlibs:Depends="$(depends "$root/usr/games/dealhands")" -P"$root" \
+        -Vshlibs:Depends="$(depends "$root/usr/games/dealhands")" -Vmisc:Depends= -P"$root" \
         -f"$work/files-$arch" -O >"$root/DEBIAN/control")
     # Modes as Debian wants them, whatever the umask was.
     find "$root" -type d -exec chmod 0755 {} +
@@ -154,7 +191,8 @@ debian_package() {
 }
 
 # Builds the static program for one processor, and packs it with its
-# manual page, the license and the readme in one folder.
+# manual page, the license, the readme, and the notice of the libraries
+# linked into it with their license texts, in one folder.
 static_archive() {
     local arch=$1 toolchain=$2
     local binary=$work/build-static-$arch stage=$work/stage-$arch
@@ -164,29 +202,37 @@ static_archive() {
     cmake --install "$binary" --prefix "$stage" --strip >/dev/null
     mkdir -p "$packed"
     cp "$stage/bin/dealhands" "$stage/share/man/man6/dealhands.6" "$packed/"
+    strip_comment "$binary" "$packed/dealhands"
     cp "$source/LICENSE" "$source/README.md" "$packed/"
+    notices "$binary" "$packed" "Linux on $arch" ""
+    find "$packed" -type f -exec chmod 0644 {} +
     chmod 0755 "$packed" "$packed/dealhands"
-    chmod 0644 "$packed/dealhands.6" "$packed/LICENSE" "$packed/README.md"
     tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
         --mtime="@$SOURCE_DATE_EPOCH" -C "$work/static" -cf - "$folder_name" |
         gzip -9n >"$folder/$folder_name.tar.gz"
 }
 
-# Builds the Windows zip: the program, and the license and the readme
+# Builds the Windows zip: the program, and the license, the readme, the
+# notice of the runtime linked into the program and its license text,
 # with the line ends a Windows editor expects.
 windows_zip() {
-    local binary=$work/build-windows zipped=$work/zip
-    build default "$binary" mingw-w64-x86_64.cmake
+    local binary=$work/build-windows zipped=$work/zip text
+    build windows "$binary" ""
     mkdir -p "$zipped"
-    x86_64-w64-mingw32-strip -o "$zipped/dealhands.exe" "$binary/dealhands.exe"
-    sed 's/$/\r/' "$source/LICENSE" >"$zipped/LICENSE.txt"
-    sed 's/$/\r/' "$source/README.md" >"$zipped/README.txt"
+    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$binary/CMakeCache.txt")" \
+        -o "$zipped/dealhands.exe" "$binary/dealhands.exe"
+    cp "$source/LICENSE" "$zipped/LICENSE.txt"
+    cp "$source/README.md" "$zipped/README.txt"
+    notices "$binary" "$zipped" "Windows on x86-64" .txt
+    for text in "$zipped"/*.txt; do
+        sed -i 's/$/\r/' "$text"
+    done
     chmod 0644 "$zipped"/*
     stamp "$zipped"
     # -X leaves out the owner and the extra time stamps; the names are
-    # given in a fixed order.
-    (cd "$zipped" && zip -q -X -9 "$folder/$name-windows-x86_64.zip" \
-        dealhands.exe LICENSE.txt README.txt)
+    # given in a fixed order: the program, then the texts in the C
+    # locale's order, which zip stores without the "./".
+    (cd "$zipped" && zip -q -X -9 "$folder/$name-windows-x86_64.zip" dealhands.exe ./*.txt)
 }
 
 source_package

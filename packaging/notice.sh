@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Prints the notice that ships beside a program linked statically: what
+# the program holds besides the project's own code, under which license,
+# from which Debian package of this machine, and where the corresponding
+# source is.  The facts come from the package database, so that the
+# notice names the very packages, and versions, that the program was
+# linked from.  packaging/release.sh writes it, and
+# packaging/check-release.sh compares a release's with it.
+#
+#   packaging/notice.sh [--suffix SUFFIX] VERSION PLATFORM PACKAGE...
+#   packaging/notice.sh --texts PACKAGE...
+#
+# The first form prints the notice of dealhands VERSION for PLATFORM
+# ("Linux on aarch64"); the second prints the license texts that must
+# ship beside it, "NAME PATH" a line.  The notice names those files
+# with SUFFIX added, as the Windows zip names its text files.
+set -euo pipefail
+
+fail() {
+    echo "notice: $*" >&2
+    exit 1
+}
+
+# Sets what is known of a package of a library that a program may be
+# linked with: its upstream source package (a pattern), what the library
+# is, its license, and the license text that ships beside the program,
+# if any.
+describe() {
+    text_name= text_path=
+    case $1 in
+    libc6-dev | libc6-dev-*-cross)
+        upstream=glibc what="The GNU C Library"
+        license="GNU Lesser General Public License, version 2.1 or later"
+        text_name=LGPL-2.1 text_path=/usr/share/common-licenses/LGPL-2.1
+        ;;
+    libgcc-*-dev | libgcc-*-dev-*-cross | gcc-mingw-w64-*)
+        upstream='gcc-[0-9]+' what="GCC's runtime libraries"
+        license="GNU General Public License, version 3 or later, with the
+            GCC Runtime Library Exception, version 3.1, which lets them
+            be part of a program under any license"
+        ;;
+    mingw-w64-*-dev)
+        upstream=mingw-w64 what="The MinGW-w64 runtime"
+        license="Zope Public License, version 2.1, and the other terms of
+            its copyright notice"
+        text_name=MINGW-W64 text_path=/usr/share/doc/$1/copyright
+        ;;
+    *) fail "no license is known for the code of the package $1" ;;
+    esac
+}
+
+# Prints a field of an installed package.
+field() {
+    dpkg-query -W -f "\${$2}" "$1" 2>/dev/null || fail "the package $1 is not installed"
+}
+
+if [[ ${1:-} == --texts ]]; then
+    shift
+    for package in "$@"; do
+        describe "$package"
+        [[ -z $text_name ]] || echo "$text_name $text_path"
+    done | sort -u
+    exit 0
+fi
+
+suffix=
+if [[ ${1:-} == --suffix ]]; then
+    suffix=$2
+    shift 2
+fi
+(($# >= 3)) || fail "usage: packaging/notice.sh [--suffix SUFFIX] VERSION PLATFORM PACKAGE..."
+version=$1 platform=$2
+shift 2
+
+echo "dealhands $version for $platform: what the program holds"
+echo
+echo "The program is linked statically, so that it needs no library that a"
+echo "system may lack.  Besides the project's own code, which is under the"
+echo "MIT license in LICENSE$suffix, it holds code of the libraries below."
+sources=() relinkable=
+for package in "$@"; do
+    describe "$package"
+    source=$(field "$package" source:Package) source_version=$(field "$package" source:Version)
+    echo
+    echo "* $what"
+    echo "  License:  $license${text_name:+, in $text_name$suffix}"
+    echo "  Package:  $package $(field "$package" Version), from Debian"
+    # A cross library is built by a source package of its own from the
+    # library's source, which its Built-Using field names.
+    if [[ $source =~ ^$upstream$ ]]; then
+        echo "  Source:   $source $source_version"
+    else
+        built_using=$(field "$package" Built-Using | tr ',' '\n' |
+            sed -E -n "s/^ *($upstream) \(= (.*)\)$/\1 \2/p" | head -n 1)
+        [[ -n $built_using ]] || fail "$package: its Built-Using field names no $upstream"
+        echo "  Source:   $source $source_version, from $built_using"
+        sources+=("${built_using/ //}")
+    fi
+    sources+=("$source/$source_version")
+    [[ $upstream != glibc ]] || relinkable=yes
+done
+echo
+echo "The corresponding source of each is Debian's:"
+echo
+printf '%s\n' "${sources[@]}" | sort -u | sed 's|^|  https://snapshot.debian.org/package/|; s|$|/|'
+if [[ -n $relinkable ]]; then
+    echo
+    echo "The GNU Lesser General Public License lets anyone change the library"
+    echo "and link the program with the changed library.  The program's complete"
+    echo "source is in the same release, as dealhands-$version.tar.gz, whose"
+    echo "README says how to build it."
+fi
