@@ -4,8 +4,9 @@
 
 expected_table=$(dirname "${BASH_SOURCE[0]}")/expected
 
-# Prints the column (file, program, depends or run) of the row for the
-# release file or CI build given; fails where there is no such row.
+# Prints the column (file, program, depends, run, hardened or holds) of
+# the row for the release file or CI build given; fails where there is no
+# such row.
 expected() {
     local column
     case $2 in
@@ -13,6 +14,8 @@ expected() {
     program) column=2 ;;
     depends) column=3 ;;
     run) column=4 ;;
+    hardened) column=5 ;;
+    holds) column=6 ;;
     *) return 2 ;;
     esac
     awk -F ' *[|] *' -v name="$1" -v column=$column -v version="${expected_version:?}" '
