@@ -6,9 +6,12 @@
 # run and none skipped; lintian on the .dsc, the .changes and the .deb,
 # which may carry only the tags that packaging/lintian.sh accepts and
 # names; a second build in another folder, which must give the same
-# bytes; a build with nocheck, without GoogleTest; autopkgtest on the
-# .deb; and the .deb against the release's amd64 .deb, so that the two
-# paths to a package cannot drift apart.
+# bytes; a build with the nocheck build option alone, which must run no
+# test, and one with the nocheck profile alone, without GoogleTest;
+# autopkgtest on the .deb, and on a .deb whose program writes nothing,
+# on which every test but the manual page's must fail; and the .deb
+# against the release's amd64 .deb, so that the two paths to a package
+# cannot drift apart.
 . .ci/lib/chroot.sh
 fail() {
     echo "debian-source: $*" >&2
@@ -27,39 +30,70 @@ in_chroot "$root" useradd --home-dir /build builder
 in_chroot "$root" chown builder: /build
 
 # Unpacks and builds the source package in the folder given, with the
-# build options and profiles given, and keeps the log.
+# build options and the build profiles given, and keeps the log.
+#   build_in FOLDER OPTIONS PROFILES
 build_in() {
     in_chroot "$root" runuser -u builder -- env HOME=/build DEB_BUILD_OPTIONS="$2" \
-        DEB_BUILD_PROFILES="$2" bash -c 'mkdir "$1" && cd "$1" &&
+        DEB_BUILD_PROFILES="$3" bash -c 'mkdir "$1" && cd "$1" &&
             dpkg-source -x "../$2.dsc" source >/dev/null && cd source &&
             dpkg-buildpackage -us -uc' bash "/build/$1" "$package" \
         </dev/null >"$root/build/$1.log" 2>&1 ||
         fail "the build in /build/$1 failed: $(tail -n 20 "$root/build/$1.log")"
 }
 
-build_in one ""
+# Runs the autopkgtests on the .deb given, and prints each test's
+# result, "NAME PASS" or "NAME FAIL", a line.
+autopkgtests() {
+    local status=0
+    in_chroot "$root" autopkgtest "$1" /build/one/source -- null \
+        </dev/null >"$root/build/$2.log" 2>&1 || status=$?
+    sed -n '/@@@@ summary$/,$p' "$root/build/$2.log" >&2
+    # 0 is all passed, 4 some failed; anything else is no run at all.
+    ((status == 0 || status == 4)) ||
+        fail "autopkgtest gave status $status: $(tail -n 30 "$root/build/$2.log")"
+    sed -n '/@@@@ summary$/,$p' "$root/build/$2.log" | awk 'NR > 1 { print $1, $2 }'
+}
+
+build_in one "" ""
 tests/ctest_summary.sh "$root/build/one.log"
 one=$root/build/one
 packaging/lintian.sh "$one/$package.dsc" "$one/${package}_amd64.changes" "$one/${package}_amd64.deb"
 
-build_in two ""
+build_in two "" ""
 for deb in "$one"/*.deb; do
     cmp "$deb" "$root/build/two/$(basename "$deb")" ||
         fail "$(basename "$deb") differs between two builds"
 done
 
+# nocheck as a build option runs no test; as a build profile it also
+# drops the build dependencies that only the tests need, GoogleTest
+# among them.  Each is tried alone, so that rules that honoured only one
+# of the two would fail.
+build_in option nocheck ""
+! grep -E "tests passed|Test +#" "$root/build/option.log" >/dev/null ||
+    fail "the build with the nocheck option ran the tests"
 in_chroot "$root" apt-get remove -y -qq --purge libgtest-dev googletest >/dev/null
 ! in_chroot "$root" dpkg -s libgtest-dev >/dev/null 2>&1 || fail "GoogleTest is still installed"
-build_in three nocheck
-! grep -q "tests passed" "$root/build/three.log" || fail "the nocheck build ran the tests"
-cmp "$one/${package}_amd64.deb" "$root/build/three/${package}_amd64.deb" ||
-    fail "the nocheck build's .deb differs from the tested build's"
+build_in profile "" nocheck
+for build in option profile; do
+    cmp "$one/${package}_amd64.deb" "$root/build/$build/${package}_amd64.deb" ||
+        fail "the .deb of the build with the nocheck $build differs from the tested build's"
+done
 
-status=0
-in_chroot "$root" autopkgtest "/build/one/${package}_amd64.deb" /build/one/source -- null \
-    </dev/null >"$root/build/autopkgtest.log" 2>&1 || status=$?
-sed -n '/@@@@ summary$/,$p' "$root/build/autopkgtest.log"
-((status == 0)) || fail "autopkgtest gave status $status: $(tail -n 30 "$root/build/autopkgtest.log")"
+results=$(autopkgtests "/build/one/${package}_amd64.deb" autopkgtest)
+[[ -z $(grep -v ' PASS$' <<<"$results") && -n $results ]] ||
+    fail "the autopkgtests did not all pass: $results"
+# On a program that writes nothing and exits 0, every test of the
+# program must fail; the manual page's is of the page alone.
+mkdir -p "$root/build/mute"
+dpkg-deb -R "$one/${package}_amd64.deb" "$root/build/mute/root"
+printf '#!/bin/sh\nexit 0\n' >"$root/build/mute/root/usr/games/dealhands"
+dpkg-deb --root-owner-group --build "$root/build/mute/root" "$root/build/mute/${package}_amd64.deb" \
+    >/dev/null
+results=$(autopkgtests "/build/mute/${package}_amd64.deb" autopkgtest-mute)
+[[ $(grep -v '^manual-page ' <<<"$results" | grep -c ' PASS$' || true) -eq 0 &&
+    $(grep -c ' FAIL$' <<<"$results" || true) -eq $(($(wc -l <<<"$results") - 1)) ]] ||
+    fail "the autopkgtests do not all fail on a program that writes nothing: $results"
 
 # The two paths to the amd64 package: the source package built here and
 # the release's cross-built .deb.  Both hold the same files with the same
@@ -94,6 +128,6 @@ done
 [[ $(wc -c <"$drift/built.table") -eq 852 ]] || fail "the source package's program deals no table"
 cmp "$drift/release.table" "$drift/built.table" || fail "the two programs deal different tables"
 # The logs stay for a look at what was built and run.
-cp "$root/build/one.log" "$root/build/autopkgtest.log" "$drift/"
+cp "$root/build/one.log" "$root/build/autopkgtest.log" "$root/build/autopkgtest-mute.log" "$drift/"
 drop_chroot "$root"
 echo "debian-source: built, checked, tested and rebuilt the same; no drift from the release's .deb"
