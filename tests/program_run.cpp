@@ -194,8 +194,9 @@ program::terminal::terminal(bool wanted)
         ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
         return;
     }
-    const char *name = ptsname(master);
-    slave = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char *slave_name = ptsname(master);
+    name = slave_name == nullptr ? "" : slave_name;
+    slave = slave_name == nullptr ? -1 : open(slave_name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(slave, 0) << "cannot open the terminal's slave";
 }
 
@@ -206,8 +207,8 @@ program::terminal::~terminal()
 }
 
 program::program(input in, output out, run_setup setup)
-    : in_(in), out_(out),
-      terminal_(in == input::terminal || out == output::terminal || out == output::terminal_gone)
+    : in_(in), out_(out), terminal_(in == input::terminal || in == input::write_only_terminal ||
+                                    out == output::terminal || out == output::terminal_gone)
 {
     std::vector<char *> argv;
     for (const std::string_view part : emulator) {
@@ -286,6 +287,10 @@ program::program(input in, output out, run_setup setup)
     }
     case input::terminal:
         posix_spawn_file_actions_adddup2(&actions, terminal_.slave, 0);
+        break;
+    case input::write_only_terminal:
+        posix_spawn_file_actions_addopen(&actions, 0, terminal_.name.c_str(), O_WRONLY | O_NOCTTY,
+                                         0);
         break;
     }
     switch (out) {

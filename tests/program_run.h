@@ -14,8 +14,10 @@
 #include <termios.h>
 
 // held_open is a pipe whose writing end the test keeps; file is a file
-// that holds the text given; terminal is a pseudo-terminal's slave.
-enum class input { at_end, closed, held_open, file, terminal };
+// that holds the text given; terminal is a pseudo-terminal's slave, and
+// write_only_terminal the slave opened for writing alone, as a shell's
+// 0>/dev/tty opens it.
+enum class input { at_end, closed, held_open, file, terminal, write_only_terminal };
 // terminal_gone is a pseudo-terminal whose master was closed, as when
 // the terminal window goes away; reader_gone is a pipe whose reading end
 // was closed, as when the program it was piped into has ended.
@@ -124,6 +126,7 @@ class program {
     struct terminal {
         int master = -1;
         int slave = -1;
+        std::string name{};
 
         explicit terminal(bool wanted);
         terminal(const terminal &) = delete;

@@ -28,7 +28,20 @@
 // Prints an input in gtest's messages; gtest finds it beside the type.
 void PrintTo(input value, std::ostream *out)
 {
-    *out << (value == input::at_end ? "at end of file" : "closed");
+    switch (value) {
+    case input::at_end:
+        *out << "at end of file";
+        break;
+    case input::closed:
+        *out << "closed";
+        break;
+    case input::write_only_terminal:
+        *out << "a terminal open for writing alone";
+        break;
+    default:
+        *out << "another input";
+        break;
+    }
 }
 
 namespace {
@@ -40,8 +53,20 @@ void expect_full_deal(const std::string &table)
     EXPECT_EQ(deck, ordered_deck()) << table;
 }
 
-class EndOfInput : public testing::TestWithParam<input> {};
+class EndOfInput : public testing::TestWithParam<input> {
+  protected:
+    void SetUp() override
+    {
+        if (GetParam() == input::write_only_terminal) {
+            require_terminal();
+        }
+    }
+};
 
+// An input that cannot be read ends the wait at once, as end of input
+// does: a terminal open for writing alone, as "0>/dev/tty" opens it,
+// must not keep the run waiting for a line that it then leaves to the
+// shell.
 TEST_P(EndOfInput, EndsTheRunAfterTheWholeTable)
 {
     program run(GetParam(), output::pipe);
@@ -52,9 +77,17 @@ TEST_P(EndOfInput, EndsTheRunAfterTheWholeTable)
     expect_full_deal(run.out_text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stdin, EndOfInput, testing::Values(input::at_end, input::closed),
+INSTANTIATE_TEST_SUITE_P(Stdin, EndOfInput,
+                         testing::Values(input::at_end, input::closed, input::write_only_terminal),
                          [](const testing::TestParamInfo<input> &param_info) {
-                             return param_info.param == input::at_end ? "AtEndOfFile" : "Closed";
+                             switch (param_info.param) {
+                             case input::at_end:
+                                 return "AtEndOfFile";
+                             case input::closed:
+                                 return "Closed";
+                             default:
+                                 return "WriteOnlyTerminal";
+                             }
                          });
 
 struct lost_output {

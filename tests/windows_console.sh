@@ -1,19 +1,25 @@
 #!/bin/sh
 # Runs the Windows program in a real Windows console, cmd under wine in a
-# tmux window, and at each wait types a line of 4000, 4096, 5000 or 9000
-# characters, made of commands that would create a file, so that any of
-# the line that the wait left to cmd would show.  Each line must be taken
-# whole, and a Ctrl-Z line must end the wait as well; cmd then runs the
-# next command it is given.
-# Usage: windows_console.sh TMUX WINE PROGRAM SCRATCH-DIRECTORY
+# tmux window, and at each wait types a line made of commands that would
+# create a file, so that any of the line that the wait left to cmd would
+# show: lines of 255 characters, whose CR and LF fall in two of the
+# wait's reads, and of 4000 to 9000; lines with a line feed (Ctrl-J)
+# after 255 or 511 characters, where a read ends; and a Ctrl-Z line.
+# Each line must be taken whole; cmd then runs the next command it is
+# given.  With the console in raw mode, as a program may leave it, one
+# key ends the wait.
+# Usage: windows_console.sh TMUX WINE PROGRAM CONSOLE-MODE SCRATCH-DIRECTORY
+# where CONSOLE-MODE is the helper that runs a program in raw mode.
 set -eu
 tmux=$1
 wine=$2
 program=$3
-scratch=$4
+console_mode=$4
+scratch=$5
 rm -rf "$scratch"
 mkdir -p "$scratch"
 cp "$program" "$scratch/dealhands.exe"
+cp "$console_mode" "$scratch/console_mode.exe"
 
 window() {
     "$tmux" -S "$scratch/socket" "$@"
@@ -46,14 +52,17 @@ probe_line() {
         printf "%s", substr(line, 1, size) }'
 }
 
-# Runs the program, and types the keys given at its wait.  cmd's echo of
-# a typed "^" hides it, so that a marker shows only once cmd has run it.
+# Runs the command given, which runs the program, and types the keys
+# given at its wait.  cmd's echo of a typed "^" hides it, so that a
+# marker shows only once cmd has run it.
 round=0
 run() {
     round=$((round + 1))
+    command=$1
+    shift
     window send-keys "echo begin-$round-^ready" Enter
     wait_for "^begin-$round-ready" "begin-$round-ready"
-    window send-keys "dealhands.exe" Enter
+    window send-keys "$command" Enter
     wait_for "^begin-$round-ready" "PLAYER 4:"
     "$@"
     window send-keys "echo end-$round-^ready" Enter
@@ -65,8 +74,21 @@ run() {
     fi
 }
 
-for length in 4000 4096 5000 9000; do
+for length in 255 4000 4096 5000 9000; do
     line=$(probe_line "$length")
-    run window send-keys -l "$line" \; send-keys Enter
+    run dealhands.exe window send-keys -l "$line" \; send-keys Enter
 done
-run window send-keys C-z Enter
+for length in 255 511; do
+    line=$(probe_line "$length")
+    run dealhands.exe window send-keys -l "$line" \; send-keys C-j \
+        \; send-keys -l "&echo LEAKED>leak.txt" \; send-keys Enter
+done
+run dealhands.exe window send-keys C-z Enter
+
+# In raw mode one key is the whole input.  The next keys wait until the
+# program has ended, since one read in raw mode takes every key there is.
+raw_key() {
+    window send-keys x
+    wait_for "^begin-$round-ready" "console_mode: ended with status 0"
+}
+run "console_mode.exe dealhands.exe" raw_key

@@ -1,6 +1,7 @@
 // The wait for a key at the end of a run.
 #include <array>
 #include <cstdio>
+#include <iterator>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -23,20 +25,30 @@ namespace {
 // Reads the console until the typed line has ended, so that none of it
 // is left for the shell that runs next, however long it is; a stdio
 // buffer would take only its own size of the line.  In line mode the
-// console passes on the line in as many reads as it takes, the last
-// ending in the line feed; in raw mode one read is one key.  A read that
-// fails or gives nothing, as Ctrl-C does, ends the wait.
+// console passes on the line in as many reads as it takes, and Enter
+// ends it with CR LF; a line feed typed inside the line (Ctrl-J) does
+// not end it, and the CR and the LF may fall in two reads.  In raw mode
+// one read is one key.  A read that fails or gives nothing, as Ctrl-C
+// does, ends the wait.
 void read_console_line(HANDLE console, DWORD mode)
 {
+    const bool line_input = (mode & ENABLE_LINE_INPUT) != 0;
     std::array<wchar_t, 256> chunk{};
-    DWORD got = 0;
-    do {
+    wchar_t previous = 0;
+    for (;;) {
+        DWORD got = 0;
         if (ReadConsoleW(console, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) ==
                 0 ||
-            got == 0) {
+            got == 0 || !line_input) {
             return;
         }
-    } while ((mode & ENABLE_LINE_INPUT) != 0 && chunk[got - 1] != L'\n');
+        for (auto typed = chunk.begin(); typed != std::next(chunk.begin(), got); ++typed) {
+            if (*typed == L'\n' && previous == L'\r') {
+                return;
+            }
+            previous = *typed;
+        }
+    }
 }
 
 } // namespace
@@ -105,6 +117,14 @@ void wait_for_character(std::FILE *input)
     // Any other input gives up exactly one byte, and the next reader
     // finds the rest.
     const int descriptor = fileno(input);
+    // An input that cannot be read, closed or open for writing alone,
+    // ends the wait at once.  poll would report a line typed on such a
+    // terminal all the same, and the read then fail, so the wait would
+    // end only then, and leave the line to the shell.
+    const int flags = fcntl(descriptor, F_GETFL); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY) {
+        return;
+    }
     const bool terminal = isatty(descriptor) != 0;
     std::array<char, longest_line> line{};
     const std::size_t wanted = terminal ? line.size() : 1;
@@ -116,7 +136,7 @@ void wait_for_character(std::FILE *input)
             return;
         }
         if (!read_again(errno)) {
-            // A closed or unreadable input ends the wait, as end of input does.
+            // An input that fails ends the wait, as end of input does.
             return;
         }
         // A parent may have left the input non-blocking.
