@@ -1,29 +1,60 @@
-# The part that Debian's cross toolchains for Linux share.  The file that
-# includes this one sets DEALHANDS_TRIPLET (the GNU triplet, which names
-# the compilers, the target's root under /usr and the toolchain file
-# itself) and CMAKE_SYSTEM_PROCESSOR.
+# Cross-builds for Linux with one of Debian's cross compilers: the build
+# of packaging/targets that DEALHANDS_TARGET names, as a preset or
+# -DDEALHANDS_TARGET=NAME gives it.  Its row gives the GNU triplet, which
+# names the compilers, the root of the target's libraries under /usr and
+# the processor, and the emulator that runs the target's programs here:
+# with no binfmt_misc to hand them to qemu-user, CMake is told of it.
+if(NOT DEALHANDS_TARGET)
+    message(FATAL_ERROR "Name the build of packaging/targets to cross-build: "
+        "-DDEALHANDS_TARGET=NAME")
+endif()
+# The configure's test projects read this file anew, and need the name.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DEALHANDS_TARGET)
+
+# The table's heading names its columns; each value of the row is set as
+# dealhands_target_COLUMN.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../packaging/targets lines)
+set(heading)
+set(row)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^# name *[|]")
+        string(REGEX REPLACE "^# " "" heading "${line}")
+    elseif(line MATCHES "^([^# |]+) *[|]" AND CMAKE_MATCH_1 STREQUAL DEALHANDS_TARGET)
+        set(row "${line}")
+    endif()
+endforeach()
+if(NOT heading OR NOT row)
+    message(FATAL_ERROR "packaging/targets has no build ${DEALHANDS_TARGET}")
+endif()
+string(REPLACE "|" ";" names "${heading}")
+string(REPLACE "|" ";" values "${row}")
+set(index 0)
+foreach(name IN LISTS names)
+    string(STRIP "${name}" name)
+    list(GET values ${index} value)
+    string(STRIP "${value}" value)
+    set(dealhands_target_${name} "${value}")
+    math(EXPR index "${index} + 1")
+endforeach()
+set(triplet ${dealhands_target_triplet})
+if(triplet STREQUAL "-")
+    message(FATAL_ERROR "packaging/targets builds ${DEALHANDS_TARGET} with the machine's own "
+        "compiler, with no toolchain file")
+endif()
+
 set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${triplet})
+set(CMAKE_C_COMPILER ${triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
 
-set(CMAKE_C_COMPILER ${DEALHANDS_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${DEALHANDS_TRIPLET}-g++)
-set(CMAKE_LIBRARY_ARCHITECTURE ${DEALHANDS_TRIPLET})
-
-set(CMAKE_FIND_ROOT_PATH /usr/${DEALHANDS_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# With no binfmt_misc to hand the target's programs to qemu-user, the
-# emulator is named, with the root that holds the target's loader and
-# libraries.  The builds' table says which emulator runs them, if any.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../packaging/targets rows
-    REGEX "^[^# ]+ +[^ ]+ +[^ ]+ +${DEALHANDS_TRIPLET}\\.cmake ")
-if(NOT rows)
-    message(FATAL_ERROR "packaging/targets has no build for ${DEALHANDS_TRIPLET}.cmake")
-endif()
-string(REGEX REPLACE "^[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +" "" emulator "${rows}")
-if(NOT emulator STREQUAL "-")
-    separate_arguments(emulator UNIX_COMMAND "${emulator}")
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator} -L /usr/${DEALHANDS_TRIPLET})
+if(NOT dealhands_target_emulator STREQUAL "-")
+    separate_arguments(emulator UNIX_COMMAND "${dealhands_target_emulator}")
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator} -L /usr/${triplet})
 endif()

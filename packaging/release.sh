@@ -29,6 +29,17 @@ if [[ -n $(git status --porcelain) ]]; then
     exit 1
 fi
 
+. packaging/targets.sh
+# Every build's compilers are looked for before any is built, so that a
+# missing one stops the release before it has begun, not halfway.
+while IFS=$'\t' read -r target compiler; do
+    if ! command -v "$compiler" >/dev/null; then
+        echo "release: the build $target needs $compiler, which is not installed" >&2
+        exit 1
+    fi
+done < <(targets name triplet | awk -F '\t' '{ print $1 "\t" ($2 == "-" ? "c++" : $2 "-g++") }'
+    printf 'windows\t%s\n' "$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' cmake/mingw-w64-x86_64.cmake)")
+
 folder=${1:-build/release}
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 # The files' time stamps come from the CHANGELOG entry, whatever the
@@ -47,10 +58,13 @@ export LC_ALL=C TZ=UTC
 umask 022
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"
+# A release that stops halfway leaves none of its files, rather than
+# some without their SHA256SUMS.
+trap 'status=$?; rm -rf "$work"; ((status == 0)) || rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"' \
+    EXIT
 
 name=dealhands-$version
 tarball=$folder/$name.tar.gz
@@ -58,11 +72,16 @@ git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$t
 tar -xzf "$tarball" -C "$work"
 source=$work/$name
 
-# Configures and builds one target from the unpacked source.
+# Configures and builds one preset from the unpacked source, for the
+# build of packaging/targets named, if any, that Debian's cross compilers
+# make.
 build() {
-    local preset=$1 binary=$2 toolchain=$3
-    (cd "$source" && cmake --preset "$preset" -B "$binary" \
-        ${toolchain:+--toolchain "$source/cmake/$toolchain"} >/dev/null)
+    local preset=$1 binary=$2 target=${3:-}
+    local -a toolchain=()
+    if [[ -n $target && $(target "$target" triplet) != - ]]; then
+        toolchain=(--toolchain "$source/cmake/linux-gnu-cross.cmake" -DDEALHANDS_TARGET="$target")
+    fi
+    (cd "$source" && cmake --preset "$preset" -B "$binary" "${toolchain[@]}" >/dev/null)
     cmake --build "$binary" >/dev/null
 }
 
@@ -166,9 +185,9 @@ strip_comment() {
 # Builds the .deb for one Debian architecture: the binary package of the
 # Debian packaging in packaging/debian, with the upstream version.
 debian_package() {
-    local arch=$1 toolchain=$2
+    local arch=$1 target=$2
     local binary=$work/build-$arch root=$work/root-$arch
-    build package "$binary" "$toolchain"
+    build package "$binary" "$target"
     DESTDIR=$root cmake --install "$binary" --prefix /usr --strip >/dev/null
     strip_comment "$binary" "$root/usr/games/dealhands"
 
@@ -194,11 +213,11 @@ debian_package() {
 # manual page, the license, the readme, and the notice of the libraries
 # linked into it with their license texts, in one folder.
 static_archive() {
-    local arch=$1 toolchain=$2
+    local arch=$1 target=$2
     local binary=$work/build-static-$arch stage=$work/stage-$arch
     local folder_name=$name-linux-$arch
     local packed=$work/static/$folder_name
-    build static "$binary" "$toolchain"
+    build static "$binary" "$target"
     cmake --install "$binary" --prefix "$stage" --strip >/dev/null
     mkdir -p "$packed"
     cp "$stage/bin/dealhands" "$stage/share/man/man6/dealhands.6" "$packed/"
@@ -217,7 +236,7 @@ static_archive() {
 # with the line ends a Windows editor expects.
 windows_zip() {
     local binary=$work/build-windows zipped=$work/zip text
-    build windows "$binary" ""
+    build windows "$binary"
     mkdir -p "$zipped"
     "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$binary/CMakeCache.txt")" \
         -o "$zipped/dealhands.exe" "$binary/dealhands.exe"
@@ -236,11 +255,10 @@ windows_zip() {
 }
 
 source_package
-while read -r _ debian static toolchain _; do
-    [[ $toolchain == - ]] && toolchain=
-    [[ $debian == - ]] || debian_package "$debian" "$toolchain"
-    static_archive "$static" "$toolchain"
-done < <(grep -v '^#' "$source/packaging/targets")
+while IFS=$'\t' read -r target debian static; do
+    [[ $debian == - ]] || debian_package "$debian" "$target"
+    static_archive "$static" "$target"
+done < <(targets name debian static)
 windows_zip
 
 (cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)
