@@ -262,7 +262,8 @@ check_notices() {
     fi
     [[ ! -f $files/NOTICE$suffix ]] || cmp -s <("$@" "$files.notice") "$files/NOTICE$suffix" ||
         refuse "$row" "its NOTICE$suffix is not the notice of ${holds[*]}:" \
-            "$(diff <("$@" "$files.notice") "$files/NOTICE$suffix" | head -n 6 | paste -sd' ')"
+            "$({ diff <("$@" "$files.notice") "$files/NOTICE$suffix" || true; } | head -n 6 |
+                paste -sd' ')"
     while read -r name path; do
         [[ ! -f $files/$name$suffix ]] || cmp -s <("$@" "$path") "$files/$name$suffix" ||
             refuse "$row" "its $name$suffix is not $path"
@@ -476,8 +477,8 @@ done
 (cd "$source" && bash -c "$(tests/readme_command.sh Test)" </dev/null) >"$scratch/tests.log" 2>&1 ||
     true
 tests/ctest_summary.sh "$scratch/tests.log" 2>/dev/null ||
-    refuse "$name.tar.gz" "fails its own tests: $(grep -E 'tests passed|Failed|Error' \
-        "$scratch/tests.log" | tail -n 5 | paste -sd' ')"
+    refuse "$name.tar.gz" "fails its own tests: $({ grep -E 'tests passed|Failed|Error' \
+        "$scratch/tests.log" || true; } | tail -n 5 | paste -sd' ')"
 if ((faults > 0)); then
     echo "check-release: $folder is refused: $faults faults" >&2
     exit 1

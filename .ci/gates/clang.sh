@@ -1,5 +1,7 @@
-# needs: clang cmake make libgtest-dev groff-base mandoc strace
+# needs: clang cmake make libgtest-dev {tests}
 # after:
+# order: 40
+# checks: the clang workflow: the whole suite built with clang++ and libstdc++
 # The whole suite built with clang++ and libstdc++, warnings as errors.
 . .ci/lib/workflow.sh
 workflow clang

@@ -1,5 +1,7 @@
 # needs: debootstrap git dpkg-dev lintian g++
 # after: package
+# order: 180
+# checks: the source package built, tested and checked as Debian builds it, in a Debian 12 chroot
 # The source package as a distribution's builders take it, in a clean
 # Debian 12 chroot of debootstrap's buildd variant: the release's .dsc
 # unpacked with dpkg-source and built with dpkg-buildpackage, its tests
@@ -51,7 +53,8 @@ autopkgtests() {
     # 0 is all passed, 4 some failed; anything else is no run at all.
     ((status == 0 || status == 4)) ||
         fail "autopkgtest gave status $status: $(tail -n 30 "$root/build/$2.log")"
-    sed -n '/@@@@ summary$/,$p' "$root/build/$2.log" | awk 'NR > 1 { print $1, $2 }'
+    sed -n '/@@@@ summary$/,$p' "$root/build/$2.log" |
+        awk 'NR > 1 && $2 ~ /^(PASS|FAIL|SKIP|FLAKY)$/ { print $1, $2 }'
 }
 
 build_in one "" ""

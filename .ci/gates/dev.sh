@@ -1,5 +1,8 @@
-# needs: g++ cmake make libgtest-dev groff-base mandoc strace libbenchmark-dev
+# needs: g++ cmake make libgtest-dev {tests} libbenchmark-dev
 # after:
+# order: 30
+# makes: build/dev
+# checks: the dev workflow: the tests and the benchmarks built with warnings as errors
 # The developers' workflow: the tests and the benchmarks built with
 # warnings as errors, and a compile database for clang-tidy.
 . .ci/lib/workflow.sh

@@ -1,5 +1,7 @@
 # needs: clang-format git
 # after:
+# order: 10
+# checks: that every C and C++ source is laid out as clang-format lays it out
 # Every C and C++ source as clang-format lays it out: the committed ones
 # in a clone, every one in an unpacked tarball, which has no git.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -1,5 +1,7 @@
-# needs: g++-mingw-w64-x86-64 wine64 tmux googletest cmake make
+# needs: g++-mingw-w64-x86-64 wine64 googletest cmake make {tests}
 # after:
+# order: 70
+# checks: the mingw workflow: the Windows build under wine, a real Windows console included
 # The Windows build: the unit tests and the program run under wine, and
 # the program in a real Windows console, cmd under wine in tmux.
 . .ci/lib/workflow.sh

@@ -1,10 +1,14 @@
 # needs: debootstrap git dpkg-dev
 # after: package
+# order: 200
+# checks: the dev and clang workflows and the .debs in a Debian testing chroot
 # The newest system, Debian testing: the developers' workflows pass with
-# warnings as errors, and the amd64 package installs with apt, runs and
-# is removed.  Debian 12 has no riscv64 packages, so the riscv64
-# package's Depends are resolved here.
+# warnings as errors, and the machine's own package installs with apt,
+# runs and is removed.  Debian 12 has no package lists for some of the
+# .debs' architectures, which packaging/targets names, so apt resolves
+# their Depends here.
 . .ci/lib/chroot.sh
+. packaging/targets.sh
 root=$PWD/build/chroots/testing
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 make_chroot "$root" testing minbase g++ clang cmake make libgtest-dev groff-base mandoc strace
@@ -14,15 +18,20 @@ for preset in dev clang; do
         </dev/null 2>&1 | tee "$root/tests-$preset.log"
     tests/ctest_summary.sh "$root/tests-$preset.log"
 done
-cp "build/release/dealhands_${version}_amd64.deb" "build/release/dealhands_${version}_riscv64.deb" \
-    "$root/tmp/"
-in_chroot "$root" apt-get install -y -qq "/tmp/dealhands_${version}_amd64.deb" >/dev/null
+native=$(dpkg --print-architecture)
+cp "build/release/dealhands_${version}_$native.deb" "$root/tmp/"
+in_chroot "$root" apt-get install -y -qq "/tmp/dealhands_${version}_$native.deb" >/dev/null
 [[ $(in_chroot "$root" /usr/games/dealhands </dev/null | wc -c) -eq 852 ]]
 [[ -f $root/usr/share/man/man6/dealhands.6.gz ]]
 in_chroot "$root" apt-get remove -y -qq dealhands >/dev/null
 [[ ! -e $root/usr/games/dealhands ]]
-in_chroot "$root" dpkg --add-architecture riscv64
-in_chroot "$root" apt-get update -qq
-in_chroot "$root" apt-get install -s "/tmp/dealhands_${version}_riscv64.deb" |
-    grep -q "^Conf dealhands:riscv64 "
+while IFS=$'\t' read -r debian lists; do
+    [[ $debian != - && $lists == no ]] || continue
+    cp "build/release/dealhands_${version}_$debian.deb" "$root/tmp/"
+    in_chroot "$root" dpkg --add-architecture "$debian"
+    in_chroot "$root" apt-get update -qq
+    in_chroot "$root" apt-get install -s "/tmp/dealhands_${version}_$debian.deb" >"$root/tmp/$debian.plan"
+    grep "^Conf dealhands:$debian " "$root/tmp/$debian.plan" >/dev/null
+    echo "newest-system: apt resolves the Depends of the $debian package"
+done < <(targets debian lists)
 drop_chroot "$root"

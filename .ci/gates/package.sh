@@ -1,4 +1,8 @@
-# needs: git dpkg-dev gzip zip g++ cmake make g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu g++-mingw-w64-x86-64
+# needs: git dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64
 # after:
+# order: 140
+# targets: packages
+# makes: build/release
+# checks: that packaging/release.sh makes the release, into build/release
 # Makes the release into build/release, as a maintainer does.
 packaging/release.sh build/release </dev/null

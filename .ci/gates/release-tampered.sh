@@ -1,6 +1,8 @@
-# needs: git dpkg-dev lintian file zip unzip libimage-exiftool-perl qemu-user wine64 g++ cmake make binutils-multiarch devscripts g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu g++-mingw-w64-x86-64
+# needs: git dpkg-dev lintian file zip unzip libimage-exiftool-perl qemu-user wine64 g++ cmake make binutils-multiarch devscripts g++-mingw-w64-x86-64
 # after: package
-# machine: arch:arm64 arch:armhf
+# order: 160
+# targets: packages lists
+# checks: that the release check refuses every fault planted in the release, each with the line that names it
 # The release check must refuse a release tampered with in any of the
 # ways planted below, each for its own reason, named on a line of its
 # own: .debs with a maintainer script, other control fields, other
@@ -24,23 +26,25 @@ scratch=$PWD/build/tampered-parts
 rm -rf "$scratch" build/release-tampered-*
 mkdir -p "$scratch"
 
-# The rows of the builds, by what they are for: the machine's own, the
-# static program that runs on an older processor than its emulator's
-# default (whose emulator names the processor) and the newer one that
-# the same emulator runs by default, the one whose program must sign its
-# return addresses, and the others, in the table's order.
-rows=$(grep -v '^#' packaging/targets)
-read -r _ native_deb native_static _ < <(awk '$4 == "-"' <<<"$rows")
-read -r _ _ older _ older_emulator < <(grep ' -cpu ' <<<"$rows")
-newer=$(awk -v emulator="${older_emulator%% -cpu *}" '{ static = $3; $1 = $2 = $3 = $4 = "" }
-    $0 == "    " emulator { print static }' <<<"$rows")
-pac_row=$(awk -F ' *[|] *' '$1 ~ /-linux-.*\.tar\.gz$/ && $5 ~ /(^| )paciasp( |$)/ {
+# The builds of packaging/targets, by what they are for: the machine's
+# own; the static program that runs on an older processor than its
+# emulator's default, whose emulator names the processor, and the newer
+# one that the same emulator runs by default; the one whose program must
+# sign its return addresses, as packaging/expected says; and the others,
+# in the table's order.
+. packaging/targets.sh
+builds=$(targets name debian static triplet emulator)
+IFS=$'\t' read -r _ native_deb native_static _ < <(awk -F '\t' '$4 == "-"' <<<"$builds")
+IFS=$'\t' read -r _ _ older _ older_emulator < <(awk -F '\t' '$5 ~ / -cpu /' <<<"$builds")
+newer=$(awk -F '\t' -v emulator="${older_emulator%% -cpu *}" '$5 == emulator { print $3 }' <<<"$builds")
+pac_static=$(awk -F ' *[|] *' '$1 ~ /-linux-.*\.tar\.gz$/ && $5 ~ /(^| )paciasp( |$)/ {
     sub(/.*-linux-/, "", $1); sub(/\.tar\.gz$/, "", $1); print $1; exit }' packaging/expected)
-read -r _ _ pac pac_toolchain _ < <(awk -v static="$pac_row" '$3 == static' <<<"$rows")
-mapfile -t other_statics < <(awk -v skip=" $native_static $older $pac " \
-    'index(skip, " " $3 " ") == 0 { print $3 }' <<<"$rows")
-mapfile -t other_debs < <(awk -v skip="$native_deb" '$2 != "-" && $2 != skip { print $2 }' <<<"$rows")
-if ((${#other_statics[@]} < 3 || ${#other_debs[@]} < 2)) || [[ -z $pac || -z $older ]]; then
+IFS=$'\t' read -r _ _ pac pac_triplet _ < <(awk -F '\t' -v static="$pac_static" '$3 == static' <<<"$builds")
+mapfile -t other_statics < <(awk -F '\t' -v skip=" $native_static $older $pac " \
+    'index(skip, " " $3 " ") == 0 { print $3 }' <<<"$builds")
+mapfile -t other_debs < <(awk -F '\t' -v skip="$native_deb" '$2 != "-" && $2 != skip { print $2 }' \
+    <<<"$builds")
+if ((${#other_statics[@]} < 3 || ${#other_debs[@]} < 2)) || [[ -z $pac || -z $older || -z $newer ]]; then
     echo "packaging/targets has too few builds to plant every fault in" >&2
     exit 1
 fi
@@ -56,8 +60,7 @@ cmake --build "$scratch/plain" --target dealhands >/dev/null
 cmake --preset static -B "$scratch/no-pie" -DDEALHANDS_STATIC_PIE=OFF \
     -DDEALHANDS_HAS_fcf_protection=OFF >/dev/null
 cmake --build "$scratch/no-pie" --target dealhands >/dev/null
-pac_gcc=$(sed -n 's/^set(DEALHANDS_TRIPLET \(.*\))$/\1/p' "cmake/$pac_toolchain")-gcc
-"$pac_gcc" -O2 -static-pie -o "$scratch/floor-$pac" bench/floor.c
+"$pac_triplet-gcc" -O2 -static-pie -o "$scratch/floor-$pac" bench/floor.c
 cmake --preset default -B "$scratch/windows" --toolchain cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build "$scratch/windows" --target dealhands >/dev/null
 tar -xzf "build/release/dealhands-$version-linux-$newer.tar.gz" -C "$scratch"

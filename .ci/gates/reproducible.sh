@@ -1,6 +1,9 @@
-# needs: git faketime dpkg-dev gzip zip g++ cmake make g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu g++-mingw-w64-x86-64
+# needs: git faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64
 # after: package
+# order: 170
 # machine: user:dealhands-rebuild
+# targets: packages
+# checks: that a second release, elsewhere, later, as another user, has the same bytes, and a changed tree is refused
 # Makes the release a second time, from another clone in another folder,
 # with its work on another file system where there is one, later by the
 # clock, under umask 002, in another time zone and as another user, and

@@ -1,14 +1,19 @@
-# needs: g++ cmake make googletest file qemu-user g++-i686-linux-gnu libc6-i386 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu
-# after: dev m32 aarch64 armhf riscv64
-# glibc's generator is the same on every machine, so the programs for
-# x86-64, i386, aarch64, armhf and riscv64, and the static programs for
-# any Linux, must print the same bytes at the same second, past 2038
-# too, where a 32-bit time_t has run out.  Each is its build's copy of
+# needs: g++ cmake make googletest file
+# after: dev cross
+# order: 60
+# targets: packages
+# checks: that every build deals the same table at the same seconds, past 2038 too, each what packaging/expected says it is
+# glibc's generator is the same on every machine, so the programs of
+# every build of packaging/targets, the cross builds of the workflows and
+# the static programs for any Linux, must print the same bytes at the
+# same second, past 2038 too, where a 32-bit time_t has run out, and on
+# a big-endian processor as on the others.  Each is its build's copy of
 # the program with the tests' stand-in clock linked in, linked as the
 # program is, and must be what packaging/expected says its program is;
 # the static ones are built as the release builds them.
 expected_version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 . packaging/expected.sh
+. packaging/targets.sh
 
 # Fails the gate, saying which step failed and why.
 fail() {
@@ -18,13 +23,12 @@ fail() {
 
 # Each build to deal with: its folder, and its row in packaging/expected.
 builds=()
-for name in m32 aarch64 armhf riscv64; do
-    builds+=("build/$name build/$name")
-done
-while read -r _ _ static toolchain _; do
-    [[ $toolchain == - ]] && toolchain=
+while IFS=$'\t' read -r name static triplet preset; do
+    [[ $preset == - ]] || builds+=("build/$preset build/$preset")
+    toolchain=()
+    [[ $triplet == - ]] || toolchain=(--toolchain cmake/linux-gnu-cross.cmake -DDEALHANDS_TARGET="$name")
     folder=build/static-$static
-    cmake --preset static -B "$folder" ${toolchain:+--toolchain "cmake/$toolchain"} \
+    cmake --preset static -B "$folder" "${toolchain[@]}" \
         -DBUILD_TESTING=ON -DDEALHANDS_GTEST_SOURCE=/usr/src/googletest >"$folder.log" 2>&1 ||
         fail "$folder: the configure failed: $(tail -n 5 "$folder.log")"
     cmake --build "$folder" --target dealhands_fixed_clock >>"$folder.log" 2>&1 ||
@@ -35,7 +39,7 @@ while read -r _ _ static toolchain _; do
     mkdir "$folder/root"
     cp "$folder/tests/dealhands_fixed_clock" "$folder/root/dealhands"
     builds+=("$folder dealhands-$expected_version-linux-$static.tar.gz")
-done < <(grep -v '^#' packaging/targets)
+done < <(targets name static triplet preset)
 
 for build in "${builds[@]}"; do
     read -r folder row <<<"$build"
