@@ -222,9 +222,12 @@ EOF
     prove_hardened "$row" "$program"
 
     # dpkg-shlibdeps reads the machine's own libraries, so it can only
-    # derive Depends for the machine's own architecture; apt resolves
-    # Depends against Debian's packages of any architecture whose lists
-    # the machine has.
+    # derive Depends for the machine's own architecture.  For another,
+    # Debian's packages of the architecture, where the machine has their
+    # lists, must hold a version of each package that Depends names that
+    # satisfies it.  (An install that apt simulates would ask more: that
+    # those packages go beside the machine's own, at the same versions,
+    # which the archive does not always have at once.)
     if [[ $arch == "$(dpkg --print-architecture)" ]]; then
         mkdir -p "$scratch/shlibs/debian"
         printf 'Source: dealhands\n\nPackage: dealhands\nArchitecture: any\n' \
@@ -234,9 +237,15 @@ EOF
         [[ $derived == "shlibs:Depends=$expected" ]] ||
             refuse "$row" "dpkg-shlibdeps derives $derived"
     elif apt-cache show "libc6:$arch" >/dev/null 2>&1; then
-        # A relative path would read as a package and a release.
-        apt-get install -s "$(realpath "$deb")" 2>&1 | grep "^Conf dealhands:$arch " >/dev/null ||
-            refuse "$row" "apt cannot install it"
+        local wanted package relation version offered
+        while read -r wanted; do
+            read -r package relation version <<<"$(sed 's/[()]//g' <<<"$wanted")"
+            offered=$(apt-cache show "$package:$arch" 2>/dev/null | sed -n 's/^Version: //p' |
+                sort -V | tail -n 1)
+            [[ -n $offered ]] && { [[ -z $relation ]] ||
+                dpkg --compare-versions "$offered" "$relation" "$version"; } ||
+                refuse "$row" "its Depends on $wanted: Debian has ${offered:-no $package} for $arch"
+        done < <(tr ',' '\n' <<<"$expected" | sed 's/^ *//')
     else
         echo "check-release: not checked that apt resolves the $arch package's Depends:" \
             "this machine has no $arch package lists" \
