@@ -1,16 +1,28 @@
 # needs: clang-format git
 # after:
 # order: 10
-# checks: that every C and C++ source is laid out as clang-format lays it out
+# checks: that every C and C++ source is laid out as clang-format lays it out, and that a planted one is not
 # Every C and C++ source as clang-format lays it out: the committed ones
-# in a clone, every one in an unpacked tarball, which has no git.
+# in a clone, every one in an unpacked tarball, which has no git.  A
+# source laid out otherwise is planted among them, in the same run of
+# clang-format, which must fail on it and on nothing else.
+fail() {
+    echo "format: $*" >&2
+    exit 1
+}
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
 else
     mapfile -t sources < <(find src tests bench -name '*.cpp' -o -name '*.h' -o -name '*.c')
 fi
-if ((${#sources[@]} == 0)); then
-    echo "no sources found to check for format" >&2
-    exit 1
+((${#sources[@]} > 0)) || fail "no sources found to check"
+planted=build/format-planted/planted.cpp
+mkdir -p "${planted%/*}"
+printf 'int  planted( ) {return 0 ;}\n' >"$planted"
+status=0
+clang-format --dry-run --Werror "$planted" "${sources[@]}" 2>build/format.log || status=$?
+grep -q "^$planted:" build/format.log && ((status != 0)) ||
+    fail "clang-format passed $planted, which is not laid out as it lays sources out"
+if grep -E '^[^ ]+:[0-9]+:[0-9]+: ' build/format.log | grep -v "^$planted:" >&2; then
+    fail "these sources are not laid out as clang-format lays them out"
 fi
-clang-format --dry-run --Werror "${sources[@]}"

@@ -1,6 +1,47 @@
-# needs:
+# needs: g++
 # after: sanitizers
 # order: 90
-# checks: a whole run of the program built under the sanitizers
-# A whole run of the program built under the sanitizers.
+# checks: a whole run of the program built under the sanitizers, which must refuse a planted overflow of the heap and of a number
+# A whole run of the program built under the sanitizers.  Programs that
+# overflow the heap and a signed number, built with the sanitizer build's
+# own flags, must first fail, so that flags that no longer catch a fault,
+# or let the run go on past one, cannot pass.
+fail() {
+    echo "sanitized-run: $*" >&2
+    exit 1
+}
+planted=build/sanitize-planted
+mkdir -p "$planted"
+cat >"$planted/heap.cpp" <<'PLANTED'
+// Writes past the memory it was given.
+#include <cstdlib>
+
+int main(int count, char **)
+{
+    auto *cells = static_cast<char *>(std::malloc(4));
+    cells[count + 3] = 1;
+    std::free(cells);
+    return 0;
+}
+PLANTED
+cat >"$planted/number.cpp" <<'PLANTED'
+// Overflows a signed number, which is undefined.
+#include <climits>
+
+int main(int count, char **)
+{
+    volatile int largest = INT_MAX;
+    volatile int sum = largest + count;
+    return sum * 0;
+}
+PLANTED
+flags=$(sed -n 's/^CMAKE_CXX_FLAGS:STRING=//p' build/sanitize/CMakeCache.txt)
+link_flags=$(sed -n 's/^CMAKE_EXE_LINKER_FLAGS:STRING=//p' build/sanitize/CMakeCache.txt)
+for fault in heap number; do
+    # The flags are lists of words, as the build passes them.
+    # shellcheck disable=SC2086
+    g++ $flags -o "$planted/$fault" "$planted/$fault.cpp" $link_flags
+    ! "$planted/$fault" </dev/null >/dev/null 2>"$planted/$fault.log" ||
+        fail "the sanitizers' build flags pass a program that overflows the $fault: $flags"
+done
 build/sanitize/dealhands </dev/null >/dev/null
