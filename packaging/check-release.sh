@@ -147,7 +147,8 @@ check_sums() {
     while read -r name; do
         refuse SHA256SUMS "lists $name more than once"
     done < <(awk '{ print $2 }' "$sums" | sort | uniq -d)
-    differences SHA256SUMS "" <(cd "$folder" && ls | grep -vx SHA256SUMS) \
+    differences SHA256SUMS "" <(find "$folder" -mindepth 1 -maxdepth 1 ! -name SHA256SUMS -printf '%f\n' |
+        sort) \
         <(awk '{ print $2 }' "$sums" | sort -u)
     (cd "$folder" && sha256sum --strict --quiet -c SHA256SUMS) >"$scratch/sums" 2>&1 ||
         refuse SHA256SUMS "does not hold: $(paste -sd' ' "$scratch/sums")"

@@ -26,7 +26,7 @@ fail() {
 # is, its license, and the license text that ships beside the program,
 # if any.
 describe() {
-    text_name= text_path=
+    text_name='' text_path=''
     case $1 in
     libc6-dev | libc6-dev-*-cross)
         upstream=glibc what="The GNU C Library"

@@ -54,6 +54,7 @@ for second in 1797898892 2147483648 2208988800; do
     for build in "${builds[@]}"; do
         read -r folder row <<<"$build"
         table=$folder/table-$second
+        run=()
         expected_run run "$row" "$folder/tests/dealhands_fixed_clock" "$folder/root"
         status=0
         DEALHANDS_TEST_CLOCK=$second "${run[@]}" </dev/null >"$table" 2>"$table.errors" ||

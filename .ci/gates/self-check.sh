@@ -24,10 +24,10 @@ fail() {
 bash .ci/run --headers >"${TMPDIR:-/tmp}/dealhands-gates.$$" || fail "the dispatcher cannot read the gates"
 mapfile -t rows <"${TMPDIR:-/tmp}/dealhands-gates.$$"
 rm -f "${TMPDIR:-/tmp}/dealhands-gates.$$"
-declare -A order_of=() after_of=() maker=() needs_of=()
+declare -A order_of=() after_of=() maker=()
 for row in "${rows[@]}"; do
-    IFS='|' read -r gate file order after makes needs <<<"$row"
-    order_of[$gate]=$order after_of[$gate]=$after needs_of[$gate]=$needs
+    IFS='|' read -r gate file order after makes _ <<<"$row"
+    order_of[$gate]=$order after_of[$gate]=$after
     for folder in $makes; do
         maker[$folder]=$gate
     done
@@ -182,11 +182,11 @@ ran "dropped" "a gate file dropped in"
 plant each 110 "" "" 'echo "each $ROW" >>ran' '# rows: preset
 # makes: build/{preset}'
 presets=$(. packaging/targets.sh && targets name preset | awk -F '\t' '$2 != "-" { print $2 }')
-rows=$(. packaging/targets.sh && targets name preset | awk -F '\t' '$2 != "-" { print "each " $1 }')
+each_ran=$(. packaging/targets.sh && targets name preset | awk -F '\t' '$2 != "-" { print "each " $1 }')
 dispatch each || fail "the gates of one per build do not run: $(tail -n 3 "$scratch/out")"
-ran "$(paste -sd' ' <<<"$rows")" "the gates of one per build, by the file's name"
+ran "$(paste -sd' ' <<<"$each_ran")" "the gates of one per build, by the file's name"
 dispatch "$(head -n 1 <<<"$presets")" || fail "a gate of one per build does not run by its name"
-ran "$(head -n 1 <<<"$rows")" "a gate of one per build, by its name"
+ran "$(head -n 1 <<<"$each_ran")" "a gate of one per build, by its name"
 (cd "$scratch" && bash .ci/run --headers) >"$scratch/headers"
 grep -q "^$(head -n 1 <<<"$presets")|each|110||build/$(head -n 1 <<<"$presets")|" "$scratch/headers" ||
     fail "a gate of one per build does not have its build's values in its headers"
