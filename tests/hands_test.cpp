@@ -1,6 +1,8 @@
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "deck.h"
@@ -42,6 +44,55 @@ TEST(PrintHands, ShowsEveryPositionOfShuffledDecksInItsCell)
         card_deck deck{};
         shuffle_deck(deck, now);
         ASSERT_EQ(read_table(printed(deck)), deck) << "clock " << now;
+    }
+}
+
+// The messages of the failures that reading a table adds, held back from
+// the current test.
+std::vector<std::string> failures_of(const std::string &table)
+{
+    testing::TestPartResultArray results;
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        (void)read_table(table);
+    }
+    std::vector<std::string> messages;
+    for (int index = 0; index < results.size(); ++index) {
+        messages.emplace_back(results.GetTestPartResult(index).message());
+    }
+    return messages;
+}
+
+// The tests that read tables back rely on read_table to refuse what is no
+// table, and each wrong one must be refused for what is wrong with it.
+TEST(ReadTable, RefusesWhatIsNoTable)
+{
+    const std::string table = printed(ordered_deck());
+    ASSERT_TRUE(failures_of(table).empty());
+    struct wrong {
+        const char *what;
+        std::string from;
+        std::string to;
+        const char *failure;
+    };
+    const std::vector<wrong> cases{
+        {"another heading", "PLAYER 3:", "PLAYER 9:", "heading differs"},
+        {"a cell that is no card", "diamond 7      ", "diamond 1      ", "no card has the label"},
+        {"a row that is short", "club A         \n", "club A\n", "row 0"},
+        {"the rows cut short", table.substr(table.find("spade 7")), "",
+         "the table stops before row 6"},
+    };
+    for (const wrong &fault : cases) {
+        std::string broken = table;
+        broken.replace(broken.find(fault.from), fault.from.size(), fault.to);
+        std::string all;
+        for (const std::string &message : failures_of(broken)) {
+            all += message + "\n";
+        }
+        EXPECT_NE(all.find(fault.failure), std::string::npos)
+            << fault.what << ": not refused for it, but for:\n"
+            << all;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -333,6 +334,59 @@ TEST(Clock, SeedsTheDealAtEverySecond)
         shuffle_deck(deck, static_cast<std::time_t>(now));
         EXPECT_EQ(run.out_text, printed(deck)) << "clock " << now;
     }
+}
+
+#ifdef __GLIBC__
+// The table that glibc's generator deals at a second past the 32 bits
+// of a time_t's low half, 2163-02-01 06:28:16 UTC, written down from a
+// run of the C library itself, not of this code: a clock that the
+// program read otherwise, or a seed taken otherwise, deals another.
+TEST(Clock, DealsTheTableThatTheCLibraryDealsPastThirtyTwoBits)
+{
+    const std::string stored = "\n"
+                               "\n"
+                               "PLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n"
+                               "\n"
+                               "diamond J      diamond 9      club K         spade K        \n"
+                               "diamond 7      club 6         club 8         heart 10       \n"
+                               "club 4         diamond A      club A         club 2         \n"
+                               "club J         diamond 10     spade 7        spade 3        \n"
+                               "club Q         diamond Q      heart 9        spade 8        \n"
+                               "spade J        spade 2        diamond 8      heart 5        \n"
+                               "diamond 2      heart 2        heart 8        heart 4        \n"
+                               "club 10        diamond 4      heart 7        heart 6        \n"
+                               "diamond 3      club 9         club 7         spade Q        \n"
+                               "spade 9        club 3         spade A        club 5         \n"
+                               "spade 5        heart A        heart Q        spade 4        \n"
+                               "heart J        diamond 6      heart 3        spade 6        \n"
+                               "spade 10       diamond K      diamond 5      heart K        \n"
+                               "\n";
+    program run(input::at_end, output::pipe, {.clock = 6093210496LL});
+    run.finish();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out_text, stored);
+}
+#endif
+
+// The wait tests hold a waiting run to a twentieth of a second of
+// processor time; the measure must grow for a child that spins, or that
+// check could never fail.
+TEST(Harness, ProcessorTimeGrowsForAChildThatSpins)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        volatile unsigned spin = 0;
+        for (;;) {
+            spin = spin + 1U;
+        }
+    }
+    const long before = cpu_ticks(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long after = cpu_ticks(child);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_GE(after - before, sysconf(_SC_CLK_TCK) / 20);
 }
 
 // Arguments change nothing, and the program reads no environment: at
