@@ -18,6 +18,14 @@ if [[ -d /dev/shm && -w /dev/shm ]] &&
     base=/dev/shm
 fi
 other=$(mktemp -d "$base/dealhands-rebuild.XXXXXX")
+# The second release goes with its folder, which tmpfs would hold in
+# memory; where they differ it stays in build/ for a look.
+trap 'status=$?
+    if ((status != 0)) && [[ -d $other/release ]]; then
+        rm -rf build/reproducible-second
+        cp -a "$other/release" build/reproducible-second
+    fi
+    rm -rf "$other"' EXIT
 git clone -q --no-hardlinks . "$other/clone"
 mkdir "$other/tmp"
 
@@ -56,7 +64,6 @@ for name in $(cd build/release && ls); do
     fi
 done
 if ((${#differ[@]} > 0)); then
-    echo "the two releases differ in: ${differ[*]}" >&2
+    echo "the two releases differ in: ${differ[*]}; the second is left in build/reproducible-second" >&2
     exit 1
 fi
-rm -rf "$other"
