@@ -11,7 +11,7 @@
 #   packaging/notice.sh --texts PACKAGE...
 #
 # The first form prints the notice of dealhands VERSION for PLATFORM
-# ("Linux on aarch64"); the second prints the license texts that must
+# ("Linux on x86_64"); the second prints the license texts that must
 # ship beside it, "NAME PATH" a line.  The notice names those files
 # with SUFFIX added, as the Windows zip names its text files.
 set -euo pipefail
