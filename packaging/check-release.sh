@@ -46,18 +46,20 @@ folder=$(cd "${1:-build/release}" && pwd)
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 # The time of every file of the release, as release.sh stamps it.
 dated=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)
+# packaging/expected.sh reads it.
+# shellcheck disable=SC2034
 expected_version=$version
 . packaging/expected.sh
 . packaging/hardened.sh
 
 # Says why a file of the release is refused.  The check goes on, to name
-# every fault, and fails at the end.
-faults=0
+# every fault, and fails at the end.  The files are checked at once, so
+# each fault is a line of a file that they share.
 refuse() {
     local file=$1
     shift
     echo "check-release: $file: $*" >&2
-    faults=$((faults + 1))
+    echo "$file" >>"$scratch/faults"
 }
 
 # Refuses a file for each line that one text has and the other lacks,
@@ -452,10 +454,9 @@ fi
 tar -xf "$scratch/tarball.tar" -C "$scratch"
 source=$scratch/$name
 
-for file in $(expected_files); do
-    if [[ ! -f $folder/$file ]]; then
-        continue
-    fi
+# Checks one file of the release as what its name says it is.
+check_file() {
+    local file=$1 arch
     case $file in
     # The source tarball holds the commit's times, as git archive makes it.
     "$name.tar.gz") ;;
@@ -480,17 +481,33 @@ for file in $(expected_files); do
         ;;
     *) refuse "$file" "no check is known for it" ;;
     esac
-done
+}
 
 # The tarball passes its own tests, with the test command of its own
 # README.
-(cd "$source" && bash -c "$(tests/readme_command.sh Test)" </dev/null) >"$scratch/tests.log" 2>&1 ||
-    true
-tests/ctest_summary.sh "$scratch/tests.log" 2>/dev/null ||
-    refuse "$name.tar.gz" "fails its own tests: $({ grep -E 'tests passed|Failed|Error' \
-        "$scratch/tests.log" || true; } | tail -n 5 | paste -sd' ')"
-if ((faults > 0)); then
-    echo "check-release: $folder is refused: $faults faults" >&2
+check_tests() {
+    (cd "$source" && bash -c "$(tests/readme_command.sh Test)" </dev/null) >"$scratch/tests.log" 2>&1 ||
+        true
+    tests/ctest_summary.sh "$scratch/tests.log" 2>/dev/null ||
+        refuse "$name.tar.gz" "fails its own tests: $({ grep -E 'tests passed|Failed|Error' \
+            "$scratch/tests.log" || true; } | tail -n 5 | paste -sd' ')"
+}
+
+# Every check at once, each in a job of its own; a job that stops short
+# is a fault of its file.
+checks=()
+for file in $(expected_files); do
+    [[ -f $folder/$file ]] || continue
+    check_file "$file" &
+    checks+=("$file:$!")
+done
+check_tests &
+checks+=("$name.tar.gz:$!")
+for entry in "${checks[@]}"; do
+    wait "${entry##*:}" || refuse "${entry%:*}" "could not be checked to the end"
+done
+if [[ -s $scratch/faults ]]; then
+    echo "check-release: $folder is refused: $(wc -l <"$scratch/faults") faults" >&2
     exit 1
 fi
 echo "check-release: $folder holds a sound release of $version"

@@ -254,12 +254,34 @@ windows_zip() {
     (cd "$zipped" && zip -q -X -9 "$folder/$name-windows-x86_64.zip" dealhands.exe ./*.txt)
 }
 
-source_package
+# Every file is made at once, each by a job of its own in a folder of its
+# own, whose output is kept and shown where it fails.  The files do not
+# depend on one another, so the order in which the jobs end cannot reach
+# them.
+jobs=()
+job() {
+    local job_name=$1
+    shift
+    "$@" >"$work/job-$job_name.log" 2>&1 &
+    jobs+=("$job_name:$!")
+}
+job source source_package
 while IFS=$'\t' read -r target debian static; do
-    [[ $debian == - ]] || debian_package "$debian" "$target"
-    static_archive "$static" "$target"
+    [[ $debian == - ]] || job "deb-$debian" debian_package "$debian" "$target"
+    job "static-$static" static_archive "$static" "$target"
 done < <(targets name debian static)
-windows_zip
+job windows windows_zip
+failed=()
+for entry in "${jobs[@]}"; do
+    if ! wait "${entry##*:}"; then
+        failed+=("${entry%:*}")
+        cat "$work/job-${entry%:*}.log" >&2
+    fi
+done
+if ((${#failed[@]} > 0)); then
+    echo "release: these files could not be made: ${failed[*]}" >&2
+    exit 1
+fi
 
 (cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)
 echo "release: $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $folder:"

@@ -32,10 +32,12 @@ in_chroot "$root" useradd --home-dir /build builder
 in_chroot "$root" chown builder: /build
 
 # Unpacks and builds the source package in the folder given, with the
-# build options and the build profiles given, and keeps the log.
+# build options and the build profiles given, and keeps the log.  The
+# build and its tests use every processor, as builders let them.
 #   build_in FOLDER OPTIONS PROFILES
 build_in() {
-    in_chroot "$root" runuser -u builder -- env HOME=/build DEB_BUILD_OPTIONS="$2" \
+    in_chroot "$root" runuser -u builder -- env HOME=/build \
+        DEB_BUILD_OPTIONS="parallel=$(nproc)${2:+ $2}" \
         DEB_BUILD_PROFILES="$3" bash -c 'mkdir "$1" && cd "$1" &&
             dpkg-source -x "../$2.dsc" source >/dev/null && cd source &&
             dpkg-buildpackage -us -uc' bash "/build/$1" "$package" \
