@@ -38,9 +38,12 @@ PLANTED
 flags=$(sed -n 's/^CMAKE_CXX_FLAGS:STRING=//p' build/sanitize/CMakeCache.txt)
 link_flags=$(sed -n 's/^CMAKE_EXE_LINKER_FLAGS:STRING=//p' build/sanitize/CMakeCache.txt)
 for fault in heap number; do
-    # The flags are lists of words, as the build passes them.
+    # The flags are lists of words, as the build passes them: the
+    # compiler's alone to compile, and the linker's too to link.
     # shellcheck disable=SC2086
-    g++ $flags -o "$planted/$fault" "$planted/$fault.cpp" $link_flags
+    g++ $flags -c -o "$planted/$fault.o" "$planted/$fault.cpp"
+    # shellcheck disable=SC2086
+    g++ $flags -o "$planted/$fault" "$planted/$fault.o" $link_flags
     ! "$planted/$fault" </dev/null >/dev/null 2>"$planted/$fault.log" ||
         fail "the sanitizers' build flags pass a program that overflows the $fault: $flags"
 done
