@@ -24,16 +24,14 @@ fail() {
 bash .ci/run --headers >"${TMPDIR:-/tmp}/dealhands-gates.$$" || fail "the dispatcher cannot read the gates"
 mapfile -t rows <"${TMPDIR:-/tmp}/dealhands-gates.$$"
 rm -f "${TMPDIR:-/tmp}/dealhands-gates.$$"
-declare -A order_of=() after_of=() maker=()
+declare -A after_of=() maker=()
 for row in "${rows[@]}"; do
-    IFS='|' read -r gate file order after makes _ <<<"$row"
-    order_of[$gate]=$order after_of[$gate]=$after
+    IFS='|' read -r gate _ _ after makes _ <<<"$row"
+    after_of[$gate]=$after
     for folder in $makes; do
         maker[$folder]=$gate
     done
 done
-test_tools=$(sed -n 's/^ *dealhands_find_tool([A-Z_]* [^ ]* \([^ )]*\)).*/\1/p' tests/CMakeLists.txt)
-[[ -n $test_tools ]] || fail "tests/CMakeLists.txt names no tool that the tests need"
 
 # Prints the gates that a gate runs after, and those that they run
 # after, and so on.
@@ -45,19 +43,16 @@ before_all() {
     done
 }
 
+# The dispatcher itself refuses a gate without an order, or after one
+# that is no gate or that its order does not put first.
 listed=$(bash .ci/run --list)
 for row in "${rows[@]}"; do
-    IFS='|' read -r gate file order after _ needs <<<"$row"
-    for key in needs after order checks; do
+    IFS='|' read -r gate file _ _ _ _ <<<"$row"
+    for key in needs after checks; do
         grep -q "^# $key:" ".ci/gates/$file.sh" || fail "$file.sh has no # $key: line"
     done
-    [[ $order =~ ^[0-9]+$ ]] || fail "$file.sh: its order, \"$order\", is no number"
     [[ -n $(awk -v gate="$gate" '$1 == gate { $1 = ""; print }' <<<"$listed" | tr -d ' ') ]] ||
         fail "$gate: --list says nothing of what it checks"
-    for before in $after; do
-        [[ -n ${order_of[$before]:-} ]] || fail "$gate runs after $before, which is no gate"
-        ((order_of[$before] < order)) || fail "$gate runs after $before, whose order is not lower"
-    done
     # A gate that reads a folder that another gate makes runs after it.
     earlier=" $(before_all "$gate" | paste -sd' ') "
     for folder in $(grep -o 'build/[A-Za-z0-9_-]*' ".ci/gates/$file.sh" | sort -u || true); do
@@ -66,14 +61,13 @@ for row in "${rows[@]}"; do
             fail "$file.sh reads $folder, which $made_by makes, but does not run after it"
     done
     # A gate that runs the test suite here needs every tool that the
-    # tests need, or they fail for it where another gate has not put it
-    # there; the chroots' gates put them in their chroots.
+    # tests need, which {tests} stands for, or they fail for it where
+    # another gate has not put it there; the chroots' gates put them in
+    # their chroots.
     if grep -Eq '^[[:space:]]*workflow |readme_command\.sh Test' ".ci/gates/$file.sh" &&
-        ! grep -q '^\. \.ci/lib/chroot\.sh' ".ci/gates/$file.sh"; then
-        for tool in $test_tools; do
-            [[ " $needs " == *" $tool "* ]] ||
-                fail "$file.sh runs the tests, but does not need $tool, which they need"
-        done
+        ! grep -q '^\. \.ci/lib/chroot\.sh' ".ci/gates/$file.sh" &&
+        ! grep -q '^# needs:.*{tests}' ".ci/gates/$file.sh"; then
+        fail "$file.sh runs the tests, but its # needs: has no {tests}, the tools that they need"
     fi
 done
 
@@ -142,6 +136,18 @@ status=0
 dispatch uses no-such-gate || status=$?
 ((status == 2)) && grep -q "^ci: no gate 'no-such-gate'; the gates are: first " "$scratch/out" ||
     fail "an unknown gate was not refused with the list"
+for refused in "late 5||base|runs after base, whose order does not put it first" \
+    "stray 95||no-such-gate|runs after 'no-such-gate', which is no gate" \
+    "unplaced soon|||has no \"# order: NUMBER\" line"; do
+    IFS='|' read -r planted _ after reason <<<"$refused"
+    plant "${planted% *}" "${planted#* }" "" " $after" 'echo refused >>ran'
+    status=0
+    dispatch uses || status=$?
+    ((status == 2)) && grep -qF "$reason" "$scratch/out" ||
+        fail "a gate that $reason was not refused: $(tail -n 2 "$scratch/out")"
+    ran "" "a gate that $reason"
+    rm "$scratch/.ci/gates/${planted% *}.sh"
+done
 ! dispatch uses missing || fail "a run with a missing package passed"
 grep -q "lacks: dealhands-no-such-package" "$scratch/out" && grep -q "nothing was run" "$scratch/out" ||
     fail "the missing package was not named"
