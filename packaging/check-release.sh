@@ -457,28 +457,27 @@ source=$scratch/$name
 # Checks one file of the release as what its name says it is.
 check_file() {
     local file=$1 arch
+    # The source tarball holds the commit's times, as git archive makes it,
+    # and so does its copy; the .dsc holds none.
     case $file in
-    # The source tarball holds the commit's times, as git archive makes it.
-    "$name.tar.gz") ;;
+    "$name.tar.gz" | "dealhands_$version.orig.tar.gz" | *.dsc) ;;
+    *) check_times "$folder/$file" ;;
+    esac
+    case $file in
+    "$name.tar.gz" | *.debian.tar.xz) ;;
     "dealhands_$version.orig.tar.gz")
         cmp -s "$folder/$file" "$tarball" || refuse "$file" "is not $name.tar.gz"
         ;;
-    *.debian.tar.xz) check_times "$folder/$file" ;;
     *.dsc) check_dsc "$folder/$file" "$file" "$scratch" ;;
     *.deb)
-        check_times "$folder/$file"
         arch=${file##*_}
         check_deb "$folder/$file" "$file" "${arch%.deb}" "$scratch"
         ;;
     *-linux-*.tar.gz)
-        check_times "$folder/$file"
         arch=${file##*-linux-}
         check_static "$folder/$file" "$file" "${arch%.tar.gz}" "$scratch"
         ;;
-    *.zip)
-        check_times "$folder/$file"
-        check_zip "$folder/$file" "$file" "$scratch"
-        ;;
+    *.zip) check_zip "$folder/$file" "$file" "$scratch" ;;
     *) refuse "$file" "no check is known for it" ;;
     esac
 }

@@ -176,10 +176,15 @@ notices() {
     done <<<"$list"
 }
 
+# Runs the strip program of the build given, with the arguments given.
+build_strip() {
+    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$1/CMakeCache.txt")" "${@:2}"
+}
+
 # Strips the compilers' names and versions in .comment, of no use to the
 # program, as Debian's own builds do, with the strip of the build given.
 strip_comment() {
-    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$1/CMakeCache.txt")" --remove-section=.comment "$2"
+    build_strip "$1" --remove-section=.comment "$2"
 }
 
 # Builds the .deb for one Debian architecture: the binary package of the
@@ -238,8 +243,7 @@ windows_zip() {
     local binary=$work/build-windows zipped=$work/zip text
     build windows "$binary"
     mkdir -p "$zipped"
-    "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$binary/CMakeCache.txt")" \
-        -o "$zipped/dealhands.exe" "$binary/dealhands.exe"
+    build_strip "$binary" -o "$zipped/dealhands.exe" "$binary/dealhands.exe"
     cp "$source/LICENSE" "$zipped/LICENSE.txt"
     cp "$source/README.md" "$zipped/README.txt"
     notices "$binary" "$zipped" "Windows on x86-64" .txt

@@ -118,28 +118,36 @@ set_field() {
     fi
 }
 
-# The plants of the .debs.  The machine's own: a maintainer script that
-# makes the program setuid root, a file that md5sums does not list, a
-# link to the shadow passwords, and the program built as a user builds
-# it.  The next: other fields, the copyright of another.  The one after:
-# Depends without its versions, and a program whose stack is executable.
+# The plants, each run in the folder that it changes.  Those of the
+# .debs: the machine's own gets a maintainer script that makes the
+# program setuid root, a file that md5sums does not list, a link to the
+# shadow passwords, and the program built as a user builds it; the next
+# other fields and the copyright of another; the one after Depends
+# without its versions, and a program whose stack is executable.
+lib=$PWD/.ci/lib
+unsafe_deb() {
+    printf '#!/bin/sh\nchmod 4755 /usr/games/dealhands\n' >DEBIAN/postinst
+    chmod 0755 DEBIAN/postinst
+    echo more >usr/share/doc/dealhands/README
+    ln -s /etc/shadow usr/share/doc/dealhands/NEWS
+    cp "$scratch/plain/dealhands" usr/games/dealhands
+}
+other_fields_deb() {
+    set_field Version 1.2.9
+    set_field Conflicts bash
+    set_field Replaces coreutils
+    set_field Maintainer "Mallory <mallory@example.com>"
+    echo "Copyright: 2026 someone else" >>usr/share/doc/dealhands/copyright
+}
+loose_deb() {
+    sed -i '/^Depends:/s/ ([^)]*)//g' DEBIAN/control
+    grep '^Depends:' DEBIAN/control >"$scratch/depends"
+    "$lib/unharden" execstack usr/games/dealhands
+}
 plant_debs() {
-    edit_deb "$1" "$native_deb" eval '
-        printf "#!/bin/sh\nchmod 4755 /usr/games/dealhands\n" >DEBIAN/postinst
-        chmod 0755 DEBIAN/postinst
-        echo more >usr/share/doc/dealhands/README
-        ln -s /etc/shadow usr/share/doc/dealhands/NEWS
-        cp "'"$scratch"'/plain/dealhands" usr/games/dealhands'
-    edit_deb "$1" "${other_debs[0]}" eval '
-        set_field Version 1.2.9
-        set_field Conflicts bash
-        set_field Replaces coreutils
-        set_field Maintainer "Mallory <mallory@example.com>"
-        echo "Copyright: 2026 someone else" >>usr/share/doc/dealhands/copyright'
-    edit_deb "$1" "${other_debs[1]}" eval '
-        sed -i "/^Depends:/s/ ([^)]*)//g" DEBIAN/control
-        grep "^Depends:" DEBIAN/control >"'"$scratch"'/depends"
-        "'"$PWD"'/.ci/lib/unharden" execstack usr/games/dealhands'
+    edit_deb "$1" "$native_deb" unsafe_deb
+    edit_deb "$1" "${other_debs[0]}" other_fields_deb
+    edit_deb "$1" "${other_debs[1]}" loose_deb
 }
 
 # The plants of the static archives: the native one without PIE; a
@@ -147,36 +155,41 @@ plant_debs() {
 # errors, another notice and another license text; no notice and no
 # license text, and the commit's times; the newer processor's program in
 # the older one's archive; and times later than the commit, and no RELRO.
+dynamic_static() {
+    cp "$scratch/plain/dealhands" dealhands
+    echo more >>README.md
+}
+careless_static() {
+    cp "$scratch/floor-$pac" dealhands
+    echo more >>NOTICE
+    echo more >>LGPL-2.1
+}
 plant_statics() {
     edit_static "$1" "$native_static" "$dated" cp "$scratch/no-pie/dealhands" dealhands
-    edit_static "$1" "${other_statics[0]}" "$dated" eval '
-        cp "'"$scratch"'/plain/dealhands" dealhands
-        echo more >>README.md'
-    edit_static "$1" "$pac" "$dated" eval '
-        cp "'"$scratch/floor-$pac"'" dealhands
-        echo more >>NOTICE
-        echo more >>LGPL-2.1'
+    edit_static "$1" "${other_statics[0]}" "$dated" dynamic_static
+    edit_static "$1" "$pac" "$dated" careless_static
     edit_static "$1" "${other_statics[1]}" "$earlier" rm NOTICE LGPL-2.1
     edit_static "$1" "$older" "$dated" cp "$scratch/dealhands-$version-linux-$newer/dealhands" dealhands
-    edit_static "$1" "${other_statics[2]}" $((committed + 86400)) \
-        "$PWD/.ci/lib/unharden" no-relro dealhands
+    edit_static "$1" "${other_statics[2]}" $((committed + 86400)) "$lib/unharden" no-relro dealhands
 }
 
 # The plants of the zip: the program built as a user builds it, with its
 # version numbers one more than its texts, no 64-bit address space and a
 # library of another name; another readme; a license that anyone may
 # write; no runtime notice, and another notice.
+careless_zip() {
+    cp "$scratch/windows/dealhands.exe" dealhands.exe
+    "$lib/bump-version-number" file dealhands.exe
+    "$lib/bump-version-number" product dealhands.exe
+    "$lib/unharden" no-high-entropy-va dealhands.exe
+    perl -pi -e 's/msvcrt\.dll/msvcrx.dll/gi' dealhands.exe
+    echo more >>README.txt
+    chmod 0777 LICENSE.txt
+    rm MINGW-W64.txt
+    echo more >>NOTICE.txt
+}
 plant_zip() {
-    edit_zip "$1" eval '
-        cp "'"$scratch"'/windows/dealhands.exe" dealhands.exe
-        "'"$PWD"'/.ci/lib/bump-version-number" file dealhands.exe
-        "'"$PWD"'/.ci/lib/bump-version-number" product dealhands.exe
-        "'"$PWD"'/.ci/lib/unharden" no-high-entropy-va dealhands.exe
-        perl -pi -e "s/msvcrt\.dll/msvcrx.dll/gi" dealhands.exe
-        echo more >>README.txt
-        chmod 0777 LICENSE.txt
-        rm MINGW-W64.txt
-        echo more >>NOTICE.txt'
+    edit_zip "$1" careless_zip
 }
 
 # The source package: Build-Depends without GoogleTest and with another
