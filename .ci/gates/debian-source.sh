@@ -72,8 +72,11 @@ done
 
 # nocheck as a build option runs no test; as a build profile it also
 # drops the build dependencies that only the tests need, GoogleTest
-# among them.  Each is tried alone, so that rules that honoured only one
-# of the two would fail.
+# among them.  Each is tried alone, as a builder may give it.  (dh, at
+# compat 13, itself skips the tests and their override under the option,
+# and turns the profile into the option too, so rules that read either
+# one build rightly; what fails here is rules that run the tests outside
+# dh_auto_test, or that need GoogleTest under the profile.)
 build_in option nocheck ""
 ! grep -E "tests passed|Test +#" "$root/build/option.log" >/dev/null ||
     fail "the build with the nocheck option ran the tests"
