@@ -9,48 +9,123 @@
 #   dealhands_<version>_<debian>.deb          for each Debian architecture
 #   dealhands-<version>-linux-<static>.tar.gz static programs for any Linux
 #   dealhands-<version>-windows-x86_64.zip
+#   dealhands-<version>.buildinfo             the toolchain that made them
 #
 # where packaging/targets names the architectures and the processors.
 #
-#   packaging/release.sh [FOLDER]      (default: build/release)
+#   packaging/release.sh [--source TARBALL] [--builds FOLDER] [FOLDER [FILE...]]
 #
-# The files are built from the source tarball alone, never from the
-# working tree, and a tree with uncommitted changes is refused.  Two runs
-# on one commit give the same bytes, wherever and whenever they run and
-# whoever runs them: every time stamp is the newest CHANGELOG entry's
-# date, as SOURCE_DATE_EPOCH, and every mode, owner, order and time zone
-# is fixed here.
+# FOLDER is build/release unless one is given.  The files are built from
+# the source tarball alone, never from the working tree, and a tree with
+# uncommitted changes is refused.  With --source, the files are made from
+# the tarball given, which must be this tree's own, as the release check
+# does to rebuild a release; no git is needed then.  With FILE..., only
+# those files are made, and the source tarball: SHA256SUMS and the
+# .buildinfo, which list every file, need them all.  --builds keeps each
+# build's folder there, for the check's proofs of how it was compiled.
+# Two runs on one commit give the same bytes, wherever and whenever they
+# run and whoever runs them: every time stamp is the newest CHANGELOG
+# entry's date, as SOURCE_DATE_EPOCH, and every mode, owner, order and
+# time zone is fixed here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage="usage: packaging/release.sh [--source TARBALL] [--builds FOLDER] [FOLDER [FILE...]]"
+given_source='' builds=''
+while (($# > 0)); do
+    case $1 in
+    --source | --builds)
+        (($# >= 2)) || { echo "$usage" >&2; exit 2; }
+        if [[ $1 == --source ]]; then
+            given_source=$(realpath "$2")
+        else
+            builds=$(mkdir -p "$2" && realpath "$2")
+        fi
+        shift 2
+        ;;
+    -*)
+        echo "$usage" >&2
+        exit 2
+        ;;
+    *) break ;;
+    esac
+done
+folder=${1:-build/release}
+(($# == 0)) || shift
 
-if [[ -n $(git status --porcelain) ]]; then
+if [[ -z $given_source && -n $(git status --porcelain) ]]; then
     echo "release: the tree has uncommitted changes; commit them first" >&2
     git status --short >&2
     exit 1
 fi
 
 . packaging/targets.sh
+version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+name=dealhands-$version
+
+# The jobs that make the files asked for, each named as below, and the
+# compiler that each build needs.
+all_jobs=(source)
+declare -A job_of=(["$name.tar.gz"]='' ["dealhands_$version.orig.tar.gz"]=source
+    ["dealhands_$version-1.debian.tar.xz"]=source ["dealhands_$version-1.dsc"]=source
+    ["$name-windows-x86_64.zip"]=windows) compiler_of=()
+while IFS=$'\t' read -r target debian static triplet; do
+    compiler=c++
+    [[ $triplet == - ]] || compiler=$triplet-g++
+    if [[ $debian != - ]]; then
+        all_jobs+=("deb-$debian")
+        job_of[dealhands_${version}_$debian.deb]=deb-$debian compiler_of[deb-$debian]=$compiler
+    fi
+    all_jobs+=("static-$static")
+    job_of[$name-linux-$static.tar.gz]=static-$static compiler_of[static-$static]=$compiler
+done < <(targets name debian static triplet)
+all_jobs+=(windows)
+compiler_of[windows]=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' cmake/mingw-w64-x86_64.cmake)
+declare -A wanted=()
+whole=yes
+for file in "$@"; do
+    if [[ $file == SHA256SUMS || $file == "$name.buildinfo" ]]; then
+        continue
+    elif [[ ! -v job_of[$file] ]]; then
+        echo "release: $file is no file of the release of $version" >&2
+        exit 2
+    fi
+    whole=
+    [[ -z ${job_of[$file]} ]] || wanted[${job_of[$file]}]=yes
+done
+# SHA256SUMS and the .buildinfo list every other file, so asking for
+# either asks for the whole release.
+for file in "$@"; do
+    [[ $file != SHA256SUMS && $file != "$name.buildinfo" ]] || whole=yes
+done
+jobs_to_run=()
+for job_name in "${all_jobs[@]}"; do
+    [[ -z $whole && -z ${wanted[$job_name]:-} ]] || jobs_to_run+=("$job_name")
+done
+
 # Every build's compilers are looked for before any is built, so that a
 # missing one stops the release before it has begun, not halfway.
-while IFS=$'\t' read -r target compiler; do
-    if ! command -v "$compiler" >/dev/null; then
-        echo "release: the build $target needs $compiler, which is not installed" >&2
+for job_name in "${jobs_to_run[@]}"; do
+    compiler=${compiler_of[$job_name]:-}
+    if [[ -n $compiler ]] && ! command -v "$compiler" >/dev/null; then
+        echo "release: $job_name needs $compiler, which is not installed" >&2
         exit 1
     fi
-done < <(targets name triplet | awk -F '\t' '{ print $1 "\t" ($2 == "-" ? "c++" : $2 "-g++") }'
-    printf 'windows\t%s\n' "$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' cmake/mingw-w64-x86_64.cmake)")
+done
 
-folder=${1:-build/release}
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 # The files' time stamps come from the CHANGELOG entry, whatever the
 # environment says, so that the release check can hold every file to
 # it.  The entry therefore must not be dated after the commit it
 # releases: the files would carry times in the future.
 dated=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)
-committed=$(git log -1 --format=%ct HEAD)
-if ((dated > committed)); then
-    echo "release: CHANGELOG's entry for $version is dated after the commit;" \
-        "date it no later than $(date -u -R -d "@$committed")" >&2
+if [[ -z $given_source ]]; then
+    committed=$(git log -1 --format=%ct HEAD)
+    if ((dated > committed)); then
+        echo "release: CHANGELOG's entry for $version is dated after the commit;" \
+            "date it no later than $(date -u -R -d "@$committed")" >&2
+        exit 1
+    fi
+elif [[ $(basename "$given_source") != "$name.tar.gz" ]]; then
+    echo "release: $given_source is not the source of $version, $name.tar.gz" >&2
     exit 1
 fi
 export SOURCE_DATE_EPOCH=$dated
@@ -58,6 +133,7 @@ export LC_ALL=C TZ=UTC
 umask 022
 
 work=$(mktemp -d)
+builds=${builds:-$work}
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"
@@ -66,9 +142,12 @@ rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"
 trap 'status=$?; rm -rf "$work"; ((status == 0)) || rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"' \
     EXIT
 
-name=dealhands-$version
 tarball=$folder/$name.tar.gz
-git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$tarball"
+if [[ -n $given_source ]]; then
+    cp "$given_source" "$tarball"
+else
+    git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$tarball"
+fi
 tar -xzf "$tarball" -C "$work"
 source=$work/$name
 
@@ -81,7 +160,10 @@ build() {
     if [[ -n $target && $(target "$target" triplet) != - ]]; then
         toolchain=(--toolchain "$source/cmake/linux-gnu-cross.cmake" -DDEALHANDS_TARGET="$target")
     fi
-    (cd "$source" && cmake --preset "$preset" -B "$binary" "${toolchain[@]}" >/dev/null)
+    # The compile commands are kept, for the check's proofs of the flags
+    # that no program shows.
+    (cd "$source" && cmake --preset "$preset" -B "$binary" "${toolchain[@]}" \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null)
     cmake --build "$binary" >/dev/null
 }
 
@@ -191,7 +273,7 @@ strip_comment() {
 # Debian packaging in packaging/debian, with the upstream version.
 debian_package() {
     local arch=$1 target=$2
-    local binary=$work/build-$arch root=$work/root-$arch
+    local binary=$builds/build-$arch root=$work/root-$arch
     build package "$binary" "$target"
     DESTDIR=$root cmake --install "$binary" --prefix /usr --strip >/dev/null
     strip_comment "$binary" "$root/usr/games/dealhands"
@@ -219,7 +301,7 @@ debian_package() {
 # linked into it with their license texts, in one folder.
 static_archive() {
     local arch=$1 target=$2
-    local binary=$work/build-static-$arch stage=$work/stage-$arch
+    local binary=$builds/build-static-$arch stage=$work/stage-$arch
     local folder_name=$name-linux-$arch
     local packed=$work/static/$folder_name
     build static "$binary" "$target"
@@ -240,7 +322,7 @@ static_archive() {
 # notice of the runtime linked into the program and its license text,
 # with the line ends a Windows editor expects.
 windows_zip() {
-    local binary=$work/build-windows zipped=$work/zip text
+    local binary=$builds/build-windows zipped=$work/zip text
     build windows "$binary"
     mkdir -p "$zipped"
     build_strip "$binary" -o "$zipped/dealhands.exe" "$binary/dealhands.exe"
@@ -269,12 +351,16 @@ job() {
     "$@" >"$work/job-$job_name.log" 2>&1 &
     jobs+=("$job_name:$!")
 }
-job source source_package
+# Runs the job named, if it is one of those to run.
+job_if_wanted() {
+    [[ " ${jobs_to_run[*]} " != *" $1 "* ]] || job "$@"
+}
+job_if_wanted source source_package
 while IFS=$'\t' read -r target debian static; do
-    [[ $debian == - ]] || job "deb-$debian" debian_package "$debian" "$target"
-    job "static-$static" static_archive "$static" "$target"
+    [[ $debian == - ]] || job_if_wanted "deb-$debian" debian_package "$debian" "$target"
+    job_if_wanted "static-$static" static_archive "$static" "$target"
 done < <(targets name debian static)
-job windows windows_zip
+job_if_wanted windows windows_zip
 failed=()
 for entry in "${jobs[@]}"; do
     if ! wait "${entry##*:}"; then
@@ -287,6 +373,44 @@ if ((${#failed[@]} > 0)); then
     exit 1
 fi
 
-(cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)
+# The Debian packages whose programs make the release's bytes, as
+# dpkg-genbuildinfo's closure starts from them: every build's compiler,
+# as the command found resolves to it and as its package names it, and
+# what packs and compresses the files.  The closure adds what these
+# depend on, the C libraries with their -dev and -cross packages among
+# them, and Debian's essential and build-essential packages.
+toolchain() {
+    local compiler path
+    for compiler in "${compiler_of[@]}"; do
+        path=$(command -v "$compiler")
+        dpkg-query -S "$path" "$(realpath "$path")" 2>/dev/null | sed 's/: .*//; s/, /\n/g' || true
+    done
+    printf '%s\n' binutils cmake dpkg-dev git gzip make tar xz-utils zip
+}
+
+# Writes the .buildinfo: the checksums of every other file but
+# SHA256SUMS, and the toolchain's packages at their versions, in
+# Debian's format.  It holds no path, user, host or time but the
+# CHANGELOG entry's: dpkg-genbuildinfo's date of the build and its list
+# of what taints this machine are left out, and it sees no environment
+# but the release's own.
+buildinfo() {
+    local control=$work/buildinfo-control files=$work/buildinfo-files
+    printf 'Source: dealhands\nBuild-Depends: %s\n\nPackage: dealhands\nArchitecture: any\n' \
+        "$(toolchain | sed 's/:.*//' | sort -u | paste -sd, | sed 's/,/, /g')" >"$control"
+    (cd "$folder" && printf '%s - -\n' dealhands[-_]*) >"$files"
+    env -i PATH="$PATH" LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
+        dpkg-genbuildinfo -c"$control" -l"$source/CHANGELOG" -f"$files" -u"$folder" -O --build=binary |
+        awk -v date="$(dpkg-parsechangelog -l "$source/CHANGELOG" -SDate)" '
+            /^[^ ]/ { skip = /^(Build-Date|Build-Path|Build-Tainted-By|Build-Kernel-Version):/ }
+            /^Build-Date:/ { print "Build-Date: " date }
+            !skip' >"$work/$name.buildinfo"
+    mv "$work/$name.buildinfo" "$folder/"
+}
+
+if [[ -n $whole ]]; then
+    buildinfo
+    (cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)
+fi
 echo "release: $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $folder:"
-(cd "$folder" && ls -l -- dealhands[-_]* SHA256SUMS)
+(cd "$folder" && ls -l -- dealhands[-_]* ${whole:+SHA256SUMS})
