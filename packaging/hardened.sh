@@ -1,19 +1,20 @@
-# Proves, on a program as the release ships it, what the hardened column
-# of packaging/expected says of it.  packaging/check-release.sh sources
-# this file after packaging/expected.sh, and gives the function refuse.
-# Each word of the column names a proof below, hardened_WORD, which gets
-# the row, the program and what follows an "=" in the word.  objdump is
+# Proves, on a program as the release ships it and on the build that
+# made it, what the hardened column of packaging/expected says of it.
+# packaging/prove.sh sources this file after packaging/expected.sh, and
+# gives the function refuse.  Each word of the column names a proof
+# below, hardened_WORD, which gets the row, the program, what follows an
+# "=" in the word, and the build's folder.  objdump is
 # binutils-multiarch's, which reads the code of every processor.
 
 # Makes every proof that the row names, and refuses the program for each
 # that fails.
-#   prove_hardened ROW PROGRAM
+#   prove_hardened ROW PROGRAM BUILD
 prove_hardened() {
-    local row=$1 program=$2 word
+    local row=$1 program=$2 build=$3 word
     for word in $(expected "$row" hardened); do
         [[ $word != - ]] || continue
         if declare -F "hardened_${word%%=*}" >/dev/null; then
-            "hardened_${word%%=*}" "$row" "$program" "${word#*=}"
+            "hardened_${word%%=*}" "$row" "$program" "${word#*=}" "$build"
         else
             refuse "$row" "packaging/expected names $word, which is no proof"
         fi
@@ -25,6 +26,37 @@ prove_hardened() {
 disassembled() {
     [[ -s $1.asm ]] || objdump -d --no-show-raw-insn "$1" >"$1.asm" 2>/dev/null
     echo "$1.asm"
+}
+
+# What no program shows, such as the level of the C library's checks,
+# or stack clash probes where no frame of the program is large enough
+# to be probed, is proved from the compile commands that built it: each
+# of the flags given, the last word of its kind where the flag sets a
+# macro, in the command of every source file of the program.
+hardened_compiled() {
+    local row=$1 commands=$4/compile_commands.json flag unproved
+    if [[ ! -f $commands ]]; then
+        refuse "$row" "its build left no compile commands, to prove ${3//,/ } from"
+        return
+    fi
+    for flag in ${3//,/ }; do
+        unproved=$(perl -MJSON::PP -e '
+            local $/;
+            open(my $in, "<", $ARGV[0]) or die "$ARGV[0]: $!\n";
+            my ($flag, @unproved, $seen) = ($ARGV[1]);
+            my ($macro) = $flag =~ /^-D(\w+)=/;
+            for my $entry (@{ decode_json(<$in>) }) {
+                next unless $entry->{file} =~ m{/src/};
+                $seen = 1;
+                my @words = split " ", $entry->{command};
+                my @kind = defined $macro ? grep { /^-[DU]\Q$macro\E(=|$)/ } @words
+                    : grep { $_ eq $flag } @words;
+                push @unproved, $entry->{file} =~ s{.*/src/}{src/}r
+                    unless @kind && $kind[-1] eq $flag;
+            }
+            print $seen ? "@unproved" : "no source file of the program";' "$commands" "$flag")
+        [[ -z $unproved ]] || refuse "$1" "its program was not compiled with $flag: $unproved"
+    done
 }
 
 # Debian's own check of a package's program: PIE, the stack protector,

@@ -1,0 +1,229 @@
+# Proves, on the files of a release as the source makes them and on the
+# builds that made them, what packaging/expected says of each: lintian,
+# the programs' hardening, their notices and license texts, and that
+# each program deals and fails on /dev/full as it must, under qemu,
+# wine or in an empty root.  packaging/check-release.sh sources this
+# file with --prove, after it has found the release's files to be the
+# ones rebuilt, and gives version, name, rebuilt (the rebuild, with
+# release/ and builds/), scratch and the function refuse.
+#
+# What is proved here comes from outside release.sh: the table, the
+# programs' own bytes, the compile commands that built them, Debian's
+# tools and the package database.  A proof that read release.sh's own
+# code or rows would agree with any fault in them.
+
+# The variables above are check-release.sh's, set before it sources this.
+# shellcheck disable=SC2154
+. packaging/hardened.sh
+
+# Refuses a program that is not what the table says file(1) must say.
+program_is() {
+    local why
+    why=$(expected_program "$1" "$2" 2>&1) || refuse "$1" "${why#"$1: "}"
+}
+
+# Runs the program of the row given as the table says, with the folder
+# that holds it alone, if any: the table must be 852 bytes, and on
+# /dev/full it must fail with the error line.
+run_program() {
+    local row=$1 program=$2 root=$3 work=$4 status=0
+    local -a run
+    expected_run run "$row" "$program" "$root"
+    "${run[@]}" </dev/null >"$work/table" 2>"$work/errors" || status=$?
+    if ((status != 0)) || [[ $(wc -c <"$work/table") -ne 852 ]]; then
+        refuse "$row" "its program, run as \"${run[*]}\", gave status $status and" \
+            "$(wc -c <"$work/table") bytes; on stderr: $(head -c 500 "$work/errors")"
+    fi
+    status=0
+    "${run[@]}" </dev/null >/dev/full 2>"$work/errors" || status=$?
+    if ((status != 1)) ||
+        [[ $(cat "$work/errors") != "dealhands: write error: No space left on device" ]]; then
+        refuse "$row" "on /dev/full its program gave status $status and" \
+            "\"$(head -c 500 "$work/errors")\", not status 1 and the error line"
+    fi
+}
+
+# Prints the packages that the .buildinfo names, "NAME VERSION" a line.
+recorded_toolchain() {
+    awk '/^[^ ]/ { on = /^Installed-Build-Depends:/; next }
+        on { sub(/^ /, ""); sub(/,$/, ""); gsub(/[()=]/, ""); print $1, $2 }' \
+        "$rebuilt/release/$name.buildinfo"
+}
+
+# Proves a static program's notice: it is dealhands' of this version for
+# the platform given, and names exactly the packages that the table says
+# the program holds, each at the version that the .buildinfo records;
+# and each license text that it names ships beside it, as Debian has it.
+#   prove_notice ROW FOLDER PLATFORM SUFFIX
+prove_notice() {
+    local row=$1 files=$2 platform=$3 suffix=$4 notice package package_version recorded text
+    notice=$files/NOTICE$suffix
+    if [[ ! -f $notice ]]; then
+        refuse "$row" "has no NOTICE$suffix"
+        return
+    fi
+    [[ $(head -n 1 "$notice" | tr -d '\r') == "dealhands $version for $platform: what the program holds" ]] ||
+        refuse "$row" "its NOTICE$suffix is not dealhands $version's for $platform:" \
+            "\"$(head -n 1 "$notice" | tr -d '\r')\""
+    differences "$row" "its NOTICE$suffix's packages" <(expected "$row" holds | tr ' ' '\n' | sort) \
+        <(tr -d '\r' <"$notice" | sed -n 's/^  Package:  \([^ ]*\) .*/\1/p' | sort)
+    while read -r package package_version; do
+        recorded=$(recorded_toolchain | awk -v package="$package" '$1 == package { print $2 }')
+        [[ $package_version == "$recorded" ]] ||
+            refuse "$row" "its NOTICE$suffix names $package $package_version, and the .buildinfo" \
+                "${recorded:-no $package}"
+    done < <(tr -d '\r' <"$notice" | sed -n 's/^  Package:  \([^ ]*\) \([^ ,]*\), from Debian$/\1 \2/p')
+    while read -r text; do
+        [[ -f $files/$text ]] || { refuse "$row" "lacks $text, which its NOTICE$suffix names"; continue; }
+        case ${text%"$suffix"} in
+        LGPL-2.1) cmp -s <(tr -d '\r' <"$files/$text") /usr/share/common-licenses/LGPL-2.1 ;;
+        MINGW-W64) cmp -s <(tr -d '\r' <"$files/$text") /usr/share/doc/mingw-w64-x86-64-dev/copyright ;;
+        *) false ;;
+        esac || refuse "$row" "its $text is not the license text that Debian ships"
+    done < <(tr -d '\r' <"$notice" | sed -n 's/.*, in \([A-Za-z0-9.-]*\)$/\1/p')
+}
+
+# Proves one .deb: lintian; Depends as the table says and as
+# dpkg-shlibdeps derives or Debian's archive resolves; and its program.
+prove_deb() {
+    local deb=$1 row=$2 arch=$3 work=$scratch/prove-$3
+    mkdir -p "$work"
+    dpkg-deb -x "$deb" "$work/root"
+    packaging/lintian.sh "$deb" || refuse "$row" "lintian refuses it"
+
+    local expected depends
+    expected=$(expected "$row" depends)
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [[ $depends == "$expected" ]] || refuse "$row" "its Depends is \"$depends\", not \"$expected\""
+    local program=$work/root/usr/games/dealhands
+    program_is "$row" "$program"
+    prove_hardened "$row" "$program" "$rebuilt/builds/build-$arch"
+
+    # dpkg-shlibdeps reads the machine's own libraries, so it can only
+    # derive Depends for the machine's own architecture.  For another,
+    # Debian's packages of the architecture, where the machine has their
+    # lists, must hold a version of each package that Depends names that
+    # satisfies it.
+    if [[ $arch == "$(dpkg --print-architecture)" ]]; then
+        mkdir -p "$work/shlibs/debian"
+        printf 'Source: dealhands\n\nPackage: dealhands\nArchitecture: any\n' \
+            >"$work/shlibs/debian/control"
+        local derived
+        derived=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$program" 2>/dev/null)
+        [[ $derived == "shlibs:Depends=$expected" ]] ||
+            refuse "$row" "dpkg-shlibdeps derives $derived"
+    elif apt-cache show "libc6:$arch" >/dev/null 2>&1; then
+        local wanted package relation wanted_version offered
+        while read -r wanted; do
+            read -r package relation wanted_version <<<"$(tr -d '()' <<<"$wanted")"
+            offered=$(apt-cache show "$package:$arch" 2>/dev/null | sed -n 's/^Version: //p' |
+                sort -V | tail -n 1)
+            [[ -n $offered ]] && { [[ -z $relation ]] ||
+                dpkg --compare-versions "$offered" "$relation" "$wanted_version"; } ||
+                refuse "$row" "its Depends on $wanted: Debian has ${offered:-no $package} for $arch"
+        done < <(tr ',' '\n' <<<"$expected" | sed 's/^ *//')
+    else
+        echo "check-release: not proved that apt resolves the $arch package's Depends:" \
+            "this machine has no $arch package lists" \
+            "(as root: dpkg --add-architecture $arch && apt-get update)"
+    fi
+    run_program "$row" "$program" "" "$work"
+}
+
+# Proves one static program's archive: a program with no loader and no
+# library to load, linked as the table says and hardened, with its
+# notice; and that it runs where no library exists, in a root that holds
+# it alone.
+prove_static() {
+    local archive=$1 row=$2 arch=$3 work=$scratch/prove-static-$3
+    local top=dealhands-$version-linux-$3
+    mkdir -p "$work/root"
+    tar -xzf "$archive" -C "$work"
+    prove_notice "$row" "$work/$top" "Linux on $arch" ""
+
+    local program=$work/$top/dealhands interpreter needed
+    interpreter=$(readelf -lW "$program" | sed -n 's/.*program interpreter: \(.*\)\]$/\1/p')
+    needed=$(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | paste -sd' ')
+    [[ -z $interpreter ]] ||
+        refuse "$row" "its program is not fully static: an INTERP header names $interpreter"
+    [[ -z $needed ]] || refuse "$row" "its program is not fully static: NEEDED names $needed"
+    program_is "$row" "$program"
+    prove_hardened "$row" "$program" "$rebuilt/builds/build-static-$arch"
+    cp "$program" "$work/root/dealhands"
+    run_program "$row" "$work/root/dealhands" "$work/root" "$work"
+}
+
+# Proves the Windows zip: its program's hardening, its version resource,
+# numbers and texts, its notice, and the program itself under wine.
+prove_zip() {
+    local zip=$1 row=$2 work=$scratch/prove-windows
+    mkdir -p "$work"
+    unzip -q "$zip" -d "$work/files"
+    prove_notice "$row" "$work/files" "Windows on x86-64" .txt
+    local program=$work/files/dealhands.exe
+    program_is "$row" "$program"
+    prove_hardened "$row" "$program" "$rebuilt/builds/build-windows"
+    exiftool -s -FileDescription -ProductName -FileVersion -ProductVersion \
+        -FileVersionNumber -ProductVersionNumber -LegalCopyright "$program" >"$work/resource"
+    differences "$row" "its program's version resource" - "$work/resource" <<EOF
+FileDescription                 : Deals four hands of cards from a shuffled deck
+ProductName                     : dealhands
+FileVersion                     : $version
+ProductVersion                  : $version
+FileVersionNumber               : $version.0
+ProductVersionNumber            : $version.0
+LegalCopyright                  : $(grep -m1 '^Copyright ' LICENSE)
+EOF
+    # The table's command is the emulator and then the program.
+    local -a run
+    expected_run run "$row" "$program"
+    WINEDEBUG=-all WINEPREFIX=$work/wine cmake "-DEMULATOR=${run[*]:0:${#run[@]}-1}" \
+        -DPROGRAM="$program" -DSCRATCH="$work/run" -P tests/windows_run.cmake \
+        >"$work/run.log" 2>&1 ||
+        refuse "$row" "its program fails under wine: $(tail -n 5 "$work/run.log" | paste -sd' ')"
+}
+
+# Proves the .buildinfo: it names every package that the table says a
+# program holds, and each at the version that this machine has, which
+# built the release.
+prove_buildinfo() {
+    local row=$1 package here recorded
+    for package in $(awk -F ' *[|] *' '!/^#/ && NF > 1 && $6 != "-" { print $6 }' \
+        packaging/expected | tr ' ' '\n' | sort -u); do
+        here=$(dpkg-query -W -f '${Version}' "$package")
+        recorded=$(recorded_toolchain | awk -v package="$package" '$1 == package { print $2 }')
+        [[ $recorded == "$here" ]] ||
+            refuse "$row" "names ${recorded:+$package }${recorded:-no $package}, not $package $here"
+    done
+}
+
+# Proves one file of the release as what its name says it is.
+prove_file() {
+    local file=$1 arch path=$rebuilt/release/$1
+    case $file in
+    *.dsc) packaging/lintian.sh "$path" || refuse "$file" "lintian refuses it" ;;
+    *.deb)
+        arch=${file##*_}
+        prove_deb "$path" "$file" "${arch%.deb}"
+        ;;
+    *-linux-*.tar.gz)
+        arch=${file##*-linux-}
+        prove_static "$path" "$file" "${arch%.tar.gz}"
+        ;;
+    *.zip) prove_zip "$path" "$file" ;;
+    *.buildinfo) prove_buildinfo "$file" ;;
+    esac
+}
+
+# The source tarball passes its own tests, with the test command of its
+# own README.
+prove_tests() {
+    local source=$scratch/tests/$name
+    mkdir -p "$scratch/tests"
+    tar -xzf "$rebuilt/release/$name.tar.gz" -C "$scratch/tests"
+    (cd "$source" && bash -c "$(tests/readme_command.sh Test)" </dev/null) >"$scratch/tests.log" 2>&1 ||
+        true
+    tests/ctest_summary.sh "$scratch/tests.log" 2>/dev/null ||
+        refuse "$name.tar.gz" "fails its own tests: $({ grep -E 'tests passed|Failed|Error' \
+            "$scratch/tests.log" || true; } | tail -n 5 | paste -sd' ')"
+}
