@@ -369,8 +369,10 @@ TEST(Clock, DealsTheTableThatTheCLibraryDealsPastThirtyTwoBits)
 #endif
 
 // The wait tests hold a waiting run to a twentieth of a second of
-// processor time; the measure must grow for a child that spins, or that
-// check could never fail.
+// processor time; the measure must grow past that for a child that
+// spins, or that check could never fail.  On a busy machine the child
+// may get little of a processor, so it spins until the measure has
+// grown, within a deadline that only a measure that never grows meets.
 TEST(Harness, ProcessorTimeGrowsForAChildThatSpins)
 {
     const pid_t child = fork();
@@ -382,11 +384,16 @@ TEST(Harness, ProcessorTimeGrowsForAChildThatSpins)
         }
     }
     const long before = cpu_ticks(child);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const long after = cpu_ticks(child);
+    const long wanted = sysconf(_SC_CLK_TCK) / 20;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    long after = before;
+    while (after - before < wanted && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        after = cpu_ticks(child);
+    }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    EXPECT_GE(after - before, sysconf(_SC_CLK_TCK) / 20);
+    EXPECT_GE(after - before, wanted);
 }
 
 // Arguments change nothing, and the program reads no environment: at
