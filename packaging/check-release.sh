@@ -106,6 +106,10 @@ if (($# > 0)); then
             refuse "$file" "is no file of the release of $version"
         [[ -f $folder/$file ]] || refuse "$file" "is not in $folder"
     done
+    if [[ -s $faults ]]; then
+        echo "check-release: $folder is refused: only files of the release in it can be checked" >&2
+        exit 1
+    fi
 else
     files=("${release_files[@]}")
     # The folder holds the release's files and nothing else: a hidden
@@ -142,6 +146,9 @@ if [[ -f $buildinfo ]]; then
         fi
     done < <(awk '/^[^ ]/ { on = /^Installed-Build-Depends:/; next }
         on { sub(/^ /, ""); sub(/,$/, ""); gsub(/[()=]/, ""); print $1, $2 }' "$buildinfo")
+else
+    echo "check-release: $folder has no $name.buildinfo, so this machine's toolchain is not" \
+        "compared with the release's" >&2
 fi
 # What a refusal of a file that differs says of the toolchain.
 toolchain_differs=''
