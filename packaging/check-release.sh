@@ -132,6 +132,12 @@ if [[ " ${files[*]} " == *" $name.tar.gz "* && -f $folder/$name.tar.gz ]] && ! c
     exit 1
 fi
 
+# Prints the packages that a .buildinfo records, "NAME VERSION" a line.
+recorded_toolchain() {
+    awk '/^[^ ]/ { on = /^Installed-Build-Depends:/; next }
+        on { sub(/^ /, ""); sub(/,$/, ""); gsub(/[()=]/, ""); print $1, $2 }' "$1"
+}
+
 # The toolchain that the release records, against this machine's.
 toolchain=()
 buildinfo=$folder/$name.buildinfo
@@ -144,8 +150,7 @@ if [[ -f $buildinfo ]]; then
                 "this machine has ${here:-no $package}" >&2
             toolchain+=("$package $recorded there, ${here:-none} here")
         fi
-    done < <(awk '/^[^ ]/ { on = /^Installed-Build-Depends:/; next }
-        on { sub(/^ /, ""); sub(/,$/, ""); gsub(/[()=]/, ""); print $1, $2 }' "$buildinfo")
+    done < <(recorded_toolchain "$buildinfo")
 else
     echo "check-release: $folder has no $name.buildinfo, so this machine's toolchain is not" \
         "compared with the release's" >&2
@@ -299,7 +304,8 @@ checks=()
 for file in "${files[@]}"; do
     if [[ $file == SHA256SUMS ]]; then
         compare SHA256SUMS
-        [[ ! -f $folder/SHA256SUMS ]] || (cd "$folder" && sha256sum --strict --quiet -c SHA256SUMS) >"$scratch/sums" 2>&1 ||
+        [[ ! -f $folder/SHA256SUMS ]] ||
+            (cd "$folder" && sha256sum --strict --quiet -c SHA256SUMS) >"$scratch/sums" 2>&1 ||
             refuse SHA256SUMS "does not hold: $(paste -sd' ' "$scratch/sums")"
     else
         compare "$file" &

@@ -5,7 +5,8 @@
 # wine or in an empty root.  packaging/check-release.sh sources this
 # file with --prove, after it has found the release's files to be the
 # ones rebuilt, and gives version, name, rebuilt (the rebuild, with
-# release/ and builds/), scratch and the function refuse.
+# release/ and builds/), scratch and the functions refuse, differences and
+# recorded_toolchain.
 #
 # What is proved here comes from outside release.sh: the table, the
 # programs' own bytes, the compile commands that built them, Debian's
@@ -43,11 +44,10 @@ run_program() {
     fi
 }
 
-# Prints the packages that the .buildinfo names, "NAME VERSION" a line.
-recorded_toolchain() {
-    awk '/^[^ ]/ { on = /^Installed-Build-Depends:/; next }
-        on { sub(/^ /, ""); sub(/,$/, ""); gsub(/[()=]/, ""); print $1, $2 }' \
-        "$rebuilt/release/$name.buildinfo"
+# Prints the version of the package given that the rebuild's .buildinfo
+# records, or nothing.
+recorded_version() {
+    recorded_toolchain "$rebuilt/release/$name.buildinfo" | awk -v package="$1" '$1 == package { print $2 }'
 }
 
 # Proves a static program's notice: it is dealhands' of this version for
@@ -68,7 +68,7 @@ prove_notice() {
     differences "$row" "its NOTICE$suffix's packages" <(expected "$row" holds | tr ' ' '\n' | sort) \
         <(tr -d '\r' <"$notice" | sed -n 's/^  Package:  \([^ ]*\) .*/\1/p' | sort)
     while read -r package package_version; do
-        recorded=$(recorded_toolchain | awk -v package="$package" '$1 == package { print $2 }')
+        recorded=$(recorded_version "$package")
         [[ $package_version == "$recorded" ]] ||
             refuse "$row" "its NOTICE$suffix names $package $package_version, and the .buildinfo" \
                 "${recorded:-no $package}"
@@ -191,7 +191,7 @@ prove_buildinfo() {
     for package in $(awk -F ' *[|] *' '!/^#/ && NF > 1 && $6 != "-" { print $6 }' \
         packaging/expected | tr ' ' '\n' | sort -u); do
         here=$(dpkg-query -W -f '${Version}' "$package")
-        recorded=$(recorded_toolchain | awk -v package="$package" '$1 == package { print $2 }')
+        recorded=$(recorded_version "$package")
         [[ $recorded == "$here" ]] ||
             refuse "$row" "names ${recorded:+$package }${recorded:-no $package}, not $package $here"
     done

@@ -62,52 +62,46 @@ fi
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 name=dealhands-$version
 
-# The jobs that make the files asked for, each named as below, and the
-# compiler that each build needs.
-all_jobs=(source)
+# The job that makes each file, the tarball being made by none, and the
+# compiler of each job that builds a program.
 declare -A job_of=(["$name.tar.gz"]='' ["dealhands_$version.orig.tar.gz"]=source
     ["dealhands_$version-1.debian.tar.xz"]=source ["dealhands_$version-1.dsc"]=source
     ["$name-windows-x86_64.zip"]=windows) compiler_of=()
-while IFS=$'\t' read -r target debian static triplet; do
+while IFS=$'\t' read -r debian static triplet; do
     compiler=c++
     [[ $triplet == - ]] || compiler=$triplet-g++
     if [[ $debian != - ]]; then
-        all_jobs+=("deb-$debian")
         job_of[dealhands_${version}_$debian.deb]=deb-$debian compiler_of[deb-$debian]=$compiler
     fi
-    all_jobs+=("static-$static")
     job_of[$name-linux-$static.tar.gz]=static-$static compiler_of[static-$static]=$compiler
-done < <(targets name debian static triplet)
-all_jobs+=(windows)
+done < <(targets debian static triplet)
 compiler_of[windows]=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' cmake/mingw-w64-x86_64.cmake)
+
+# The jobs wanted: all, where no file is named, or SHA256SUMS or the
+# .buildinfo, which list every other file; else those of the files.
 declare -A wanted=()
 whole=yes
+(($# == 0)) || whole=
 for file in "$@"; do
     if [[ $file == SHA256SUMS || $file == "$name.buildinfo" ]]; then
-        continue
+        whole=yes
     elif [[ ! -v job_of[$file] ]]; then
         echo "release: $file is no file of the release of $version" >&2
         exit 2
+    elif [[ -n ${job_of[$file]} ]]; then
+        wanted[${job_of[$file]}]=yes
     fi
-    whole=
-    [[ -z ${job_of[$file]} ]] || wanted[${job_of[$file]}]=yes
 done
-# SHA256SUMS and the .buildinfo list every other file, so asking for
-# either asks for the whole release.
-for file in "$@"; do
-    [[ $file != SHA256SUMS && $file != "$name.buildinfo" ]] || whole=yes
-done
-jobs_to_run=()
-for job_name in "${all_jobs[@]}"; do
-    [[ -z $whole && -z ${wanted[$job_name]:-} ]] || jobs_to_run+=("$job_name")
-done
+# Says whether the job named is one of those wanted.
+is_wanted() {
+    [[ -n $whole || -n ${wanted[$1]:-} ]]
+}
 
 # Every build's compilers are looked for before any is built, so that a
 # missing one stops the release before it has begun, not halfway.
-for job_name in "${jobs_to_run[@]}"; do
-    compiler=${compiler_of[$job_name]:-}
-    if [[ -n $compiler ]] && ! command -v "$compiler" >/dev/null; then
-        echo "release: $job_name needs $compiler, which is not installed" >&2
+for job_name in "${!compiler_of[@]}"; do
+    if is_wanted "$job_name" && ! command -v "${compiler_of[$job_name]}" >/dev/null; then
+        echo "release: $job_name needs ${compiler_of[$job_name]}, which is not installed" >&2
         exit 1
     fi
 done
@@ -351,9 +345,9 @@ job() {
     "$@" >"$work/job-$job_name.log" 2>&1 &
     jobs+=("$job_name:$!")
 }
-# Runs the job named, if it is one of those to run.
+# Runs the job named, if it is one of those wanted.
 job_if_wanted() {
-    [[ " ${jobs_to_run[*]} " != *" $1 "* ]] || job "$@"
+    ! is_wanted "$1" || job "$@"
 }
 job_if_wanted source source_package
 while IFS=$'\t' read -r target debian static; do
