@@ -118,6 +118,8 @@ set_field() {
 }
 
 # The pieces of the plants that are more than one command.
+# The plants read it, through eval.
+# shellcheck disable=SC2034
 lib=$PWD/.ci/lib
 setuid_postinst() {
     printf '#!/bin/sh\nchmod 4755 /usr/games/dealhands\n' >DEBIAN/postinst
@@ -154,8 +156,9 @@ other_buildinfo_compiler() {
 }
 
 # Each kind: its name, the file that its check must name, the text that
-# must follow in that line, if any, and the command that plants it, run
-# with the copy's folder as its first argument.
+# its line must hold, if any, and the command that plants it, where
+# COPY, SCRATCH and LIB stand for the copy's folder, the plants' parts
+# and .ci/lib, which the command reads as variables, not as code.
 other_gxx=12.2.0-99
 kinds=(
     "maintainer script|${deb}_$native_deb.deb|its member control.tar|edit_deb COPY $native_deb setuid_postinst"
@@ -166,33 +169,33 @@ kinds=(
     "path with ..|$static-$native_static.tar.gz||edit_static COPY $native_static $dated true -- --transform=s,/README.md,/../README.md,"
     "absolute path|$static-$native_static.tar.gz||edit_static COPY $native_static $dated true -- --transform=s,^,/, --absolute-names"
     "symlink|$static-$native_static.tar.gz||edit_static COPY $native_static $dated ln -s /etc/shadow NEWS"
-    "program not hardened|${deb}_$native_deb.deb||edit_deb COPY $native_deb cp $scratch/plain/dealhands usr/games/dealhands"
-    "program at -O1 in a .deb|${deb}_$native_deb.deb|its member data.tar.gz: it has the entry|edit_deb COPY $native_deb cp $scratch/O1-package/dealhands usr/games/dealhands"
+    "program not hardened|${deb}_$native_deb.deb||edit_deb COPY $native_deb cp SCRATCH/plain/dealhands usr/games/dealhands"
+    "program at -O1 in a .deb|${deb}_$native_deb.deb|its member data.tar.gz: it has the entry|edit_deb COPY $native_deb cp SCRATCH/O1-package/dealhands usr/games/dealhands"
     "extra section in a .deb|${deb}_$native_deb.deb||edit_deb COPY $native_deb extra_section objcopy usr/games/dealhands"
     "recompressed member|${deb}_$native_deb.deb|its member data.tar.gz: the same tar file, compressed otherwise|recompressed COPY/${deb}_$native_deb.deb"
     "extra ar member|${deb}_$native_deb.deb|its members are|extra_ar_member COPY/${deb}_$native_deb.deb"
     "other control fields|${deb}_$other_deb.deb||edit_deb COPY $other_deb other_fields"
     "other copyright|${deb}_$other_deb.deb||edit_deb COPY $other_deb sh -c 'echo Copyright: 2026 someone else >>usr/share/doc/dealhands/copyright'"
     "loose Depends|${deb}_$other_deb.deb||edit_deb COPY $other_deb sed -i '/^Depends:/s/ ([^)]*)//g' DEBIAN/control"
-    "executable stack|${deb}_$other_deb.deb||edit_deb COPY $other_deb $lib/unharden execstack usr/games/dealhands"
-    "not PIE|$static-$native_static.tar.gz||edit_static COPY $native_static $dated cp $scratch/no-pie/dealhands dealhands"
-    "program at -O1 in a static archive|$static-$native_static.tar.gz|$static-$native_static/dealhands\"|edit_static COPY $native_static $dated cp $scratch/O1-static/dealhands dealhands"
+    "executable stack|${deb}_$other_deb.deb||edit_deb COPY $other_deb LIB/unharden execstack usr/games/dealhands"
+    "not PIE|$static-$native_static.tar.gz||edit_static COPY $native_static $dated cp SCRATCH/no-pie/dealhands dealhands"
+    "program at -O1 in a static archive|$static-$native_static.tar.gz|$static-$native_static/dealhands\"|edit_static COPY $native_static $dated cp SCRATCH/O1-static/dealhands dealhands"
     "extra section in a static program|$static-$native_static.tar.gz||edit_static COPY $native_static $dated extra_section objcopy dealhands"
     "pax capability|$static-$native_static.tar.gz|the same entries and files, with other tar headers|edit_static COPY $native_static $dated pax_capability -- --format=pax --xattrs"
-    "dynamic in static|$static-$native_static.tar.gz||edit_static COPY $native_static $dated cp $scratch/plain/dealhands dealhands"
+    "dynamic in static|$static-$native_static.tar.gz||edit_static COPY $native_static $dated cp SCRATCH/plain/dealhands dealhands"
     "other readme|$static-$native_static.tar.gz||edit_static COPY $native_static $dated sh -c 'echo more >>README.md'"
-    "write errors ignored|$static-$native_static.tar.gz||edit_static COPY $native_static $dated cp $scratch/floor dealhands"
+    "write errors ignored|$static-$native_static.tar.gz||edit_static COPY $native_static $dated cp SCRATCH/floor dealhands"
     "other notice|$static-$native_static.tar.gz||edit_static COPY $native_static $dated sh -c 'echo more >>NOTICE'"
     "no notice|$static-$native_static.tar.gz||edit_static COPY $native_static $dated rm NOTICE LGPL-2.1"
     "the commit's times|$static-$native_static.tar.gz||edit_static COPY $native_static $earlier true"
     "later times|$static-$native_static.tar.gz||edit_static COPY $native_static $((committed + 86400)) true"
-    "no RELRO|$static-$native_static.tar.gz||edit_static COPY $native_static $dated $lib/unharden no-relro dealhands"
-    "newer processor|$static-$older.tar.gz||edit_static COPY $older $dated cp $scratch/$static-$newer/dealhands dealhands"
-    "Windows program not hardened|$zip||edit_zip COPY cp $scratch/windows/dealhands.exe dealhands.exe"
-    "Windows program at -O1|$zip|its member dealhands.exe differs|edit_zip COPY cp $scratch/O1-windows/dealhands.exe dealhands.exe"
+    "no RELRO|$static-$native_static.tar.gz||edit_static COPY $native_static $dated LIB/unharden no-relro dealhands"
+    "newer processor|$static-$older.tar.gz||edit_static COPY $older $dated cp SCRATCH/$static-$newer/dealhands dealhands"
+    "Windows program not hardened|$zip||edit_zip COPY cp SCRATCH/windows/dealhands.exe dealhands.exe"
+    "Windows program at -O1|$zip|its member dealhands.exe differs|edit_zip COPY cp SCRATCH/O1-windows/dealhands.exe dealhands.exe"
     "extra section in the Windows program|$zip||edit_zip COPY extra_section x86_64-w64-mingw32-objcopy dealhands.exe"
-    "Windows version number|$zip||edit_zip COPY $lib/bump-version-number file dealhands.exe"
-    "no 64-bit addresses|$zip||edit_zip COPY $lib/unharden no-high-entropy-va dealhands.exe"
+    "Windows version number|$zip||edit_zip COPY LIB/bump-version-number file dealhands.exe"
+    "no 64-bit addresses|$zip||edit_zip COPY LIB/unharden no-high-entropy-va dealhands.exe"
     "other library|$zip||edit_zip COPY perl -pi -e 's/msvcrt\\.dll/msvcrx.dll/gi' dealhands.exe"
     "writable text|$zip||edit_zip COPY chmod 0777 LICENSE.txt"
     "no runtime notice|$zip|its members are|edit_zip COPY rm MINGW-W64.txt"
@@ -220,7 +223,9 @@ for kind in "${kinds[@]}"; do
     IFS='|' read -r what file _ plant <<<"$kind"
     copy=$copies/$((index++))
     cp -a build/release "$copy"
-    eval "${plant//COPY/\"$copy\"}"
+    plant=${plant//COPY/\"\$copy\"}
+    plant=${plant//SCRATCH/\"\$scratch\"}
+    eval "${plant//LIB/\"\$lib\"}"
     # SHA256SUMS is made anew, so that only the file planted is wrong.
     if [[ $file != SHA256SUMS ]]; then
         (cd "$copy" && find . -mindepth 1 -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
