@@ -2,8 +2,8 @@
 # Checks the documents against the program: the README's sample table
 # is what the program deals at the second that the README names, and the
 # figures that the README and the manual page give of the table are its
-# own: its size (and its size with CR LF line ends, as on Windows), its
-# column width, and the number of cards.
+# own: the number of cards, and in the page its column width and its
+# size (and its size with CR LF line ends, as on Windows).
 # Usage: docs_figures.sh README PAGE SCRATCH-DIRECTORY PROGRAM-COMMAND...
 # where the program is the one with the stand-in clock, and the command
 # may start with the emulator that runs it.
@@ -42,8 +42,8 @@ figure() {
     given=$(tr '\n' ' ' <"$1" | sed 's/  */ /g' | sed -n "s/.*$2.*/\\1/p")
     [ "$given" = "$3" ] || fail "$1 says ${given:-nothing} where the table has $3: /$2/"
 }
-figure "$readme" 'the table is \([0-9]*\) bytes' "$size"
-figure "$readme" 'bytes (\([0-9]*\) on Windows, with CR LF' "$((size + lines))"
-figure "$readme" 'Every column is \([0-9]*\) characters wide' "$width"
-figure "$page" 'Each column is \([0-9]*\) characters wide' "$width"
+figure "$readme" 'shuffles a standard deck of \([0-9]*\) playing cards' "$cards"
 figure "$page" 'shuffles a standard deck of \([0-9]*\) playing cards' "$cards"
+figure "$page" 'Each column is \([0-9]*\) characters wide' "$width"
+figure "$page" 'the table is \([0-9]*\) bytes' "$size"
+figure "$page" 'bytes (\([0-9]*\) on Windows, with CR LF' "$((size + lines))"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks that the README offers every build of packaging/targets and no
-# other: each .deb's architecture in the release's list of .debs and
-# where it says what dpkg --print-architecture prints, and each static
-# program in its table of what uname -m prints.
+# other: each .deb's architecture in the release's files and where it
+# says what dpkg --print-architecture prints, and each static program
+# where it says what uname -m prints.
 # Usage: readme_builds.sh README TARGETS
 set -eu
 readme=$1
@@ -13,11 +13,12 @@ column() {
         sort
 }
 
-# Prints the paragraph of the README that begins with the text given,
-# its lines joined.
-paragraph() {
-    awk -v start="$1" 'index($0, start) == 1 { on = 1 } on && /^$/ { exit } on' "$readme" |
-        tr '\n' ' '
+# Prints the text of the README's paragraph or list item that holds the
+# text given, from just after that text, on one line.  A blank line
+# before each list item makes each item a paragraph of its own.
+after() {
+    awk '/^- / { print "" } 1' "$readme" |
+        awk -v RS= -v text="$1" 'index($0, text) { gsub(/\n/, " "); print substr($0, index($0, text) + length(text)); exit }'
 }
 
 # compare WHAT EXPECTED ACTUAL
@@ -31,14 +32,12 @@ compare() {
 debs=$(column 2)
 statics=$(column 3)
 
-# "Each release has a `.deb` for each of A, B and C, a static program".
-compare "the .debs of the release" "$debs" "$(paragraph 'Each release has' |
-    sed 's/.*for each of \(.*\), a static program.*/\1/; s/ and /, /g' | tr ',' '\n' |
-    sed 's/^ *//; s/ *$//' | sed '/^$/d' | sort)"
-# "... which `dpkg --print-architecture` prints: `A` on ..., then:".
-compare "the architectures that dpkg prints" "$debs" "$(paragraph 'machine'"'"'s architecture, which' |
-    sed 's/.*prints:\(.*\)then:.*/\1/' | grep -o '`[^`]*`' | tr -d '`' | sort)"
-# The table of what uname -m prints, and the program's name for it.
-compare "the static programs of the table" "$statics" "$(awk -F '|' '
-    /^[|] `uname -m` [|]/ { on = 1; next } on && !/^[|]/ { exit }
-    on && !/^[|]---/ { gsub(/[` ]/, "", $3); print $3 }' "$readme" | sort)"
+# "the package for each of A, B and C."
+compare "the .debs of the release" "$debs" "$(after 'the package for each of' |
+    sed 's/\..*//; s/ and /, /g' | tr ',' '\n' | sed 's/^ *//; s/ *$//' | sed '/^$/d' | sort)"
+# "... what `dpkg --print-architecture` prints: `A` on ..., then:".
+compare "the architectures that dpkg prints" "$debs" "$(after 'what `dpkg --print-architecture` prints:' |
+    sed 's/then:.*//' | grep -o '`[^`]*`' | tr -d '`' | sort)"
+# "`<arch>` is what `uname -m` prints: `A` (...); `B`, also for `b`; ...".
+compare "the static programs" "$statics" "$(after 'is what `uname -m` prints:' |
+    sed 's/\.$//' | tr ';' '\n' | sed -n 's/^ *`\([^`]*\)`.*/\1/p' | sort)"

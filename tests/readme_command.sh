@@ -1,11 +1,11 @@
 #!/bin/sh
-# Prints the first command under a heading of the README: the line after
-# the first code fence that follows "## HEADING".  CI and the release
-# check run the commands that the README gives its readers through it,
-# so that the two cannot drift apart.  Fails where there is none.
-# Usage: readme_command.sh HEADING [README]
+# Prints a command that the README gives its readers: the line after
+# the comment line "# NAME: ..." in one of its code blocks.  CI and the
+# release check run the README's commands through it, so that the two
+# cannot drift apart.  Fails where there is none.
+# Usage: readme_command.sh NAME [README]
 set -eu
-awk -v heading="## $1" '
-    $0 == heading { found = 1 }
-    found && /^```/ { getline; print; printed = 1; exit }
+awk -v key="# $1:" '
+    inside && index($0, key) == 1 { getline; print; printed = 1; exit }
+    /^```/ { inside = !inside }
     END { exit !printed }' "${2:-README.md}"
