@@ -7,7 +7,8 @@
 # after 255 or 511 characters, where a read ends; and a Ctrl-Z line.
 # Each line must be taken whole; cmd then runs the next command it is
 # given.  With the console in raw mode, as a program may leave it, one
-# key ends the wait.
+# key ends the wait; a line round after it finds the console as it was,
+# or the raw mode left behind would take the line a key at a time.
 # Usage: windows_console.sh TMUX WINE PROGRAM CONSOLE-MODE SCRATCH-DIRECTORY
 # where CONSOLE-MODE is the helper that runs a program in raw mode.
 set -eu
@@ -92,3 +93,5 @@ raw_key() {
     wait_for "^begin-$round-ready" "console_mode: ended with status 0"
 }
 run "console_mode.exe dealhands.exe" raw_key
+line=$(probe_line 255)
+run dealhands.exe window send-keys -l "$line" \; send-keys Enter
