@@ -92,4 +92,5 @@ for name in "${unique[@]}"; do
         cp "$file" "$copy/$file"
     done
 done
-((${#survived[@]} == 0)) || fail "no test catches: $(printf '%s; ' "${survived[@]}")"
+printf -v list '%s; ' "${survived[@]}"
+((${#survived[@]} == 0)) || fail "no test catches: ${list%; }"
