@@ -45,6 +45,11 @@ for build in "${builds[@]}"; do
     read -r folder row <<<"$build"
     expected_program "$row" "$folder/tests/dealhands_fixed_clock" || fail "$folder is not as expected"
 done
+# An armhf program from the soft-float compiler runs the same code but
+# asks for a loader that armhf systems lack: its row refuses it.
+arm-linux-gnueabi-gcc -O2 -o build/soft-float bench/floor.c
+! expected_program "dealhands_${expected_version}_armhf.deb" build/soft-float 2>/dev/null ||
+    fail "a soft-float program passed as the armhf .deb's"
 
 # 2026-12-22; the first second past a 32-bit time_t; 2040-01-01.
 for second in 1797898892 2147483648 2208988800; do
