@@ -1,12 +1,12 @@
 # Cross-builds for Linux with one of Debian's cross compilers: the build
-# of packaging/targets that DEALHANDS_TARGET names, as a preset or
-# -DDEALHANDS_TARGET=NAME gives it.  Its row gives the GNU triplet, which
+# of packaging/targets that DEALHANDS_TARGET names, as the cross preset
+# takes it from the environment, or -DDEALHANDS_TARGET=NAME gives it.  Its row gives the GNU triplet, which
 # names the compilers, the root of the target's libraries under /usr and
 # the processor, and the emulator that runs the target's programs here:
 # with no binfmt_misc to hand them to qemu-user, CMake is told of it.
 if(NOT DEALHANDS_TARGET)
     message(FATAL_ERROR "Name the build of packaging/targets to cross-build: "
-        "-DDEALHANDS_TARGET=NAME")
+        "DEALHANDS_TARGET=NAME in the environment for the cross preset, or -DDEALHANDS_TARGET=NAME")
 endif()
 # The configure's test projects read this file anew, and need the name.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DEALHANDS_TARGET)

@@ -1,12 +1,11 @@
 # needs: {packages} googletest cmake make {tests}
 # after:
 # order: 50
-# rows: preset
-# makes: build/{preset}
-# checks: the {preset} workflow: the whole suite cross-built with {triplet}-g++ and run on this machine
+# rows: suite
+# makes: build/{name}
+# checks: the cross workflow for {name}: the whole suite cross-built with {triplet}-g++ and run on this machine
 # The whole suite built for the build of packaging/targets named ROW,
-# with its preset, and run here, under the emulator that its row names
-# where it has one.
-. packaging/targets.sh
+# with the cross preset, and run here, under the emulator that its row
+# names where it has one.
 . .ci/lib/workflow.sh
-workflow "$(target "$ROW" preset)"
+DEALHANDS_TARGET=$ROW workflow cross

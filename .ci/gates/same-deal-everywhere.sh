@@ -23,8 +23,8 @@ fail() {
 
 # Each build to deal with: its folder, and its row in packaging/expected.
 builds=()
-while IFS=$'\t' read -r name static triplet preset; do
-    [[ $preset == - ]] || builds+=("build/$preset build/$preset")
+while IFS=$'\t' read -r name static triplet suite; do
+    [[ $suite == - ]] || builds+=("build/$name build/$name")
     toolchain=()
     [[ $triplet == - ]] || toolchain=(--toolchain cmake/linux-gnu-cross.cmake -DDEALHANDS_TARGET="$name")
     folder=build/static-$static
@@ -39,7 +39,7 @@ while IFS=$'\t' read -r name static triplet preset; do
     mkdir "$folder/root"
     cp "$folder/tests/dealhands_fixed_clock" "$folder/root/dealhands"
     builds+=("$folder dealhands-$expected_version-linux-$static.tar.gz")
-done < <(targets name static triplet preset)
+done < <(targets name static triplet suite)
 
 for build in "${builds[@]}"; do
     read -r folder row <<<"$build"

@@ -185,16 +185,16 @@ grep -q "^dropped  *the planted gate dropped$" "$scratch/list" ||
     fail "a gate file dropped in is not listed with what it checks"
 dispatch dropped || fail "a gate file dropped in does not run: $(tail -n 3 "$scratch/out")"
 ran "dropped" "a gate file dropped in"
-plant each 110 "" "" 'echo "each $ROW" >>ran' '# rows: preset
-# makes: build/{preset}'
-presets=$(. packaging/targets.sh && targets name preset | awk -F '\t' '$2 != "-" { print $2 }')
-each_ran=$(. packaging/targets.sh && targets name preset | awk -F '\t' '$2 != "-" { print "each " $1 }')
+plant each 110 "" "" 'echo "each $ROW" >>ran' '# rows: suite
+# makes: build/{name}-{suite}'
+presets=$(. packaging/targets.sh && targets name suite | awk -F '\t' '$2 != "-" { print $1 }')
+each_ran=$(. packaging/targets.sh && targets name suite | awk -F '\t' '$2 != "-" { print "each " $1 }')
 dispatch each || fail "the gates of one per build do not run: $(tail -n 3 "$scratch/out")"
 ran "$(paste -sd' ' <<<"$each_ran")" "the gates of one per build, by the file's name"
 dispatch "$(head -n 1 <<<"$presets")" || fail "a gate of one per build does not run by its name"
 ran "$(head -n 1 <<<"$each_ran")" "a gate of one per build, by its name"
 (cd "$scratch" && bash .ci/run --headers) >"$scratch/headers"
-grep -q "^$(head -n 1 <<<"$presets")|each|110||build/$(head -n 1 <<<"$presets")|" "$scratch/headers" ||
+grep -q "^$(head -n 1 <<<"$presets")|each|110||build/$(head -n 1 <<<"$presets")-yes|" "$scratch/headers" ||
     fail "a gate of one per build does not have its build's values in its headers"
 
 # A ctest log where all passed passes the check, and each faulty one
