@@ -6,7 +6,8 @@
 #   dealhands_<version>.orig.tar.gz           the same bytes, and the rest
 #   dealhands_<version>-1.debian.tar.xz       of the source package that
 #   dealhands_<version>-1.dsc                 distributions rebuild
-#   dealhands_<version>_<debian>.deb          for each Debian architecture
+#   dealhands_<version>-1_<debian>.deb        for each Debian architecture,
+#                                             built from that .dsc
 #   dealhands-<version>-linux-<static>.tar.gz static programs for any Linux
 #   dealhands-<version>-windows-x86_64.zip
 #   dealhands-<version>.buildinfo             the toolchain that made them
@@ -71,7 +72,7 @@ while IFS=$'\t' read -r debian static triplet; do
     compiler=c++
     [[ $triplet == - ]] || compiler=$triplet-g++
     if [[ $debian != - ]]; then
-        job_of[dealhands_${version}_$debian.deb]=deb-$debian compiler_of[deb-$debian]=$compiler
+        job_of[dealhands_${version}-1_$debian.deb]=deb-$debian compiler_of[deb-$debian]=$compiler
     fi
     job_of[$name-linux-$static.tar.gz]=static-$static compiler_of[static-$static]=$compiler
 done < <(targets debian static triplet)
@@ -166,52 +167,24 @@ stamp() {
     find "$1" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 }
 
-# Prints Depends for the program: one entry for each package whose
-# libraries it loads, whose version is the newest symbol version that it
-# asks of them.  These are the libraries' version tags, which Debian's
-# symbols files map to the same versions.
-depends() {
-    local program=$1 library package tag newest
-    local -A wanted=()
-    for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        case $library in
-        libc.so.6 | ld-linux*.so.*) package=libc6 tag=GLIBC ;;
-        libgcc_s.so.1) package=libgcc-s1 tag=GCC ;;
-        *)
-            echo "release: no package is known for $library" >&2
-            return 1
-            ;;
-        esac
-        newest=$(readelf -V "$program" |
-            sed -n "/File: $library /,/File:/s/.*Name: ${tag}_\([0-9.]*\) .*/\1/p" |
-            sort -V | tail -1)
-        newest=$(printf '%s\n' "${wanted[$package]:-}" "$newest" | sort -V | tail -1)
-        wanted[$package]=$newest
-    done
-    for package in $(printf '%s\n' "${!wanted[@]}" | sort); do
-        printf '%s%s\n' "$package" "${wanted[$package]:+ (>= ${wanted[$package]})}"
-    done | paste -sd, | sed 's/,/, /g'
-}
-
-# Makes the source package for distributions: the source tarball as its
-# .orig.tar.gz, and packaging/debian as its debian folder.  It is kept
-# there, apart from the top of the tarball, since a distribution's own
-# debian folder would replace it.
+# Makes the source package for distributions, which the .debs are built
+# from: the source tarball as its .orig.tar.gz, and packaging/debian as
+# its debian folder.  It is kept there, apart from the top of the
+# tarball, since a distribution's own debian folder would replace it.
+dsc_folder=$work/source-package
 source_package() {
-    local package_version unpacked=$work/source-package
+    local package_version
     package_version=$(dpkg-parsechangelog -l "$source/packaging/debian/changelog" -SVersion)
-    if [[ ${package_version%-*} != "$version" ]]; then
+    if [[ $package_version != "$version-1" ]]; then
         echo "release: packaging/debian/changelog's newest entry is for $package_version," \
-            "not for $version" >&2
+            "not for $version-1" >&2
         return 1
     fi
-    mkdir "$unpacked"
-    cp "$tarball" "$unpacked/dealhands_$version.orig.tar.gz"
-    tar -xzf "$tarball" -C "$unpacked"
-    cp -r "$source/packaging/debian" "$unpacked/$name/debian"
-    (cd "$unpacked" && dpkg-source -b "$name" >/dev/null)
-    cp "$unpacked/dealhands_$version.orig.tar.gz" "$unpacked/dealhands_$package_version.dsc" \
-        "$unpacked/dealhands_$package_version.debian.tar.xz" "$folder/"
+    mkdir "$dsc_folder"
+    cp "$tarball" "$dsc_folder/dealhands_$version.orig.tar.gz"
+    tar -xzf "$tarball" -C "$dsc_folder"
+    cp -r "$source/packaging/debian" "$dsc_folder/$name/debian"
+    (cd "$dsc_folder" && dpkg-source -b "$name" >/dev/null)
 }
 
 # Prints the Debian packages whose code a program linked statically
@@ -263,31 +236,27 @@ strip_comment() {
     build_strip "$1" --remove-section=.comment "$2"
 }
 
-# Builds the .deb for one Debian architecture: the binary package of the
-# Debian packaging in packaging/debian, with the upstream version.
+# Builds the .deb for one Debian architecture from the .dsc, as anyone
+# rebuilds it: dpkg-buildpackage, natively for the machine's own
+# architecture, and with Debian's cross compiler and the cross and
+# nocheck profiles for another.  It sees no SOURCE_DATE_EPOCH but the one
+# that dpkg takes from debian/changelog, as a plain rebuild does.  A
+# cross build also takes the package's own profile, which derives
+# Depends as dpkg-shlibdeps does, without the architecture's libc6
+# (debian/rules says why): the .deb is the same, byte for byte.
 debian_package() {
-    local arch=$1 target=$2
-    local binary=$builds/build-$arch root=$work/root-$arch
-    build package "$binary" "$target"
-    DESTDIR=$root cmake --install "$binary" --prefix /usr --strip >/dev/null
-    strip_comment "$binary" "$root/usr/games/dealhands"
-
-    mkdir "$root/DEBIAN"
-    (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-    # The fields come from packaging/debian/control, as for the source
-    # package's own build, and dpkg-gencontrol counts the size.  The
-    # package is versioned as upstream, with no Debian revision, and so
-    # names no source package of another version.
-    (cd "$source/packaging" && DEB_HOST_ARCH=$arch dpkg-gencontrol -v"$version" -USource \
-        -Vshlibs:Depends="$(depends "$root/usr/games/dealhands")" -Vmisc:Depends= -P"$root" \
-        -f"$work/files-$arch" -O >"$root/DEBIAN/control")
-    # Modes as Debian wants them, whatever the umask was.
-    find "$root" -type d -exec chmod 0755 {} +
-    find "$root" -type f -exec chmod 0644 {} +
-    chmod 0755 "$root/usr/games/dealhands"
-    stamp "$root"
-    dpkg-deb --root-owner-group -Zgzip -z9 --build "$root" \
-        "$folder/dealhands_${version}_$arch.deb" >/dev/null
+    local arch=$1 unpacked=$work/deb-$1
+    local -a options=(-Pnocheck)
+    if [[ $arch != "$(dpkg --print-architecture)" ]]; then
+        options=(-a"$arch" "-Pcross,nocheck,pkg.dealhands.symbol-depends")
+    fi
+    mkdir -p "$unpacked"
+    dpkg-source -x "$dsc_folder/dealhands_$version-1.dsc" "$unpacked/$name" >/dev/null
+    (cd "$unpacked/$name" && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -b -d "${options[@]}")
+    cp "$unpacked/dealhands_$version-1_$arch.deb" "$folder/"
+    # The build folder keeps the compile commands, for the check's proofs.
+    rm -rf "$builds/build-$arch"
+    mv "$unpacked/$name"/obj-* "$builds/build-$arch"
 }
 
 # Builds the static program for one processor, and packs it with its
@@ -349,9 +318,20 @@ job() {
 job_if_wanted() {
     ! is_wanted "$1" || job "$@"
 }
-job_if_wanted source source_package
+# The .debs are built from the source package, which is made first.
+debs_wanted=
+for job_name in "${job_of[@]}"; do
+    [[ $job_name != deb-* ]] || ! is_wanted "$job_name" || debs_wanted=yes
+done
+if is_wanted source || [[ -n $debs_wanted ]]; then
+    source_package >"$work/job-source.log" 2>&1 || { cat "$work/job-source.log" >&2; exit 1; }
+fi
+if is_wanted source; then
+    cp "$dsc_folder/dealhands_$version.orig.tar.gz" "$dsc_folder/dealhands_$version-1.dsc" \
+        "$dsc_folder/dealhands_$version-1.debian.tar.xz" "$folder/"
+fi
 while IFS=$'\t' read -r target debian static; do
-    [[ $debian == - ]] || job_if_wanted "deb-$debian" debian_package "$debian" "$target"
+    [[ $debian == - ]] || job_if_wanted "deb-$debian" debian_package "$debian"
     job_if_wanted "static-$static" static_archive "$static" "$target"
 done < <(targets name debian static)
 job_if_wanted windows windows_zip
@@ -379,7 +359,7 @@ toolchain() {
         path=$(command -v "$compiler")
         dpkg-query -S "$path" "$(realpath "$path")" 2>/dev/null | sed 's/: .*//; s/, /\n/g' || true
     done
-    printf '%s\n' binutils cmake dpkg-dev git gzip make tar xz-utils zip
+    printf '%s\n' binutils cmake debhelper dpkg-dev git gzip make tar xz-utils zip
 }
 
 # Writes the .buildinfo: the checksums of every other file but

@@ -1,4 +1,4 @@
-# needs: debootstrap git dpkg-dev lintian g++
+# needs: debootstrap git dpkg-dev lintian g++ devscripts binutils-multiarch
 # after: package
 # order: 180
 # checks: the source package built, tested and checked as Debian builds it, in a Debian 12 chroot
@@ -11,9 +11,8 @@
 # bytes; a build with the nocheck build option alone, which must run no
 # test, and one with the nocheck profile alone, without GoogleTest;
 # autopkgtest on the .deb, and on a .deb whose program writes nothing,
-# on which every test but the manual page's must fail; and the .deb
-# against the release's amd64 .deb, so that the two paths to a package
-# cannot drift apart.
+# on which every test but the manual page's must fail; and the program
+# hardened as the release's, by the release check's own proofs.
 . .ci/lib/chroot.sh
 fail() {
     echo "debian-source: $*" >&2
@@ -103,39 +102,26 @@ results=$(autopkgtests "/build/mute/${package}_amd64.deb" autopkgtest-mute)
     $(grep -c ' FAIL$' <<<"$results" || true) -eq $(($(wc -l <<<"$results") - 1)) ]] ||
     fail "the autopkgtests do not all fail on a program that writes nothing: $results"
 
-# The two paths to the amd64 package: the source package built here and
-# the release's cross-built .deb.  Both hold the same files with the same
-# modes, but for the changelog of the Debian revision, which the release,
-# versioned as upstream, has none of.
-release=build/release/dealhands_${version}_amd64.deb built=$one/${package}_amd64.deb
-listing() {
-    dpkg-deb -c "$1" | awk '{ print $1, $2, $6 }' | grep -v '/changelog\.Debian\.gz$'
-}
-diff <(listing "$release") <(listing "$built") || fail "the two .debs hold other files or modes"
 # A game needs no other architecture's, so it satisfies them all.
+built=$one/${package}_amd64.deb
 [[ $(dpkg-deb -f "$built" Multi-Arch) == foreign ]] || fail "the .deb is not Multi-Arch: foreign"
-for field in Package Section Priority Maintainer Multi-Arch Depends Description; do
-    [[ $(dpkg-deb -f "$release" "$field") == "$(dpkg-deb -f "$built" "$field")" ]] ||
-        fail "the two .debs' $field differ"
-done
+# Debian 12 builds it as hardened as the release's .deb, which is the
+# same source package built on this machine: its program passes the
+# proofs of the release's amd64 row, from its build's compile commands.
 drift=build/debian-source
 rm -rf "$drift"
 mkdir -p "$drift"
-dpkg-deb -x "$release" "$drift/release"
 dpkg-deb -x "$built" "$drift/built"
-for file in usr/share/man/man6/dealhands.6.gz usr/share/doc/dealhands/copyright; do
-    cmp <(zcat -f "$drift/release/$file") <(zcat -f "$drift/built/$file") ||
-        fail "the two .debs' $file differ"
-done
-# Both programs dealt at one second, through the tests' stand-in clock.
-c++ -std=c++20 -O2 -shared -fPIC -o "$drift/fixed_clock.so" tests/fixed_clock.cpp
-for path in release built; do
-    DEALHANDS_TEST_CLOCK=1797898892 LD_PRELOAD=$PWD/$drift/fixed_clock.so \
-        "$drift/$path/usr/games/dealhands" </dev/null >"$drift/$path.table"
-done
-[[ $(wc -c <"$drift/built.table") -eq 852 ]] || fail "the source package's program deals no table"
-cmp "$drift/release.table" "$drift/built.table" || fail "the two programs deal different tables"
+refuse() {
+    fail "Debian 12's build: $2"
+}
+# shellcheck disable=SC2034 # expected.sh reads it
+expected_version=$version
+. packaging/expected.sh
+. packaging/hardened.sh
+prove_hardened "${package}_amd64.deb" "$drift/built/usr/games/dealhands" \
+    "$root/build/one/source/obj-x86_64-linux-gnu"
 # The logs stay for a look at what was built and run.
 cp "$root/build/one.log" "$root/build/autopkgtest.log" "$root/build/autopkgtest-mute.log" "$drift/"
 drop_chroot "$root"
-echo "debian-source: built, checked, tested and rebuilt the same; no drift from the release's .deb"
+echo "debian-source: built, checked, tested, rebuilt the same and hardened as the release"

@@ -19,18 +19,18 @@ for preset in dev clang; do
     tests/ctest_summary.sh "$root/tests-$preset.log"
 done
 native=$(dpkg --print-architecture)
-cp "build/release/dealhands_${version}_$native.deb" "$root/tmp/"
-in_chroot "$root" apt-get install -y -qq "/tmp/dealhands_${version}_$native.deb" >/dev/null
+cp "build/release/dealhands_${version}-1_$native.deb" "$root/tmp/"
+in_chroot "$root" apt-get install -y -qq "/tmp/dealhands_${version}-1_$native.deb" >/dev/null
 [[ $(in_chroot "$root" /usr/games/dealhands </dev/null | wc -c) -eq 852 ]]
 [[ -f $root/usr/share/man/man6/dealhands.6.gz ]]
 in_chroot "$root" apt-get remove -y -qq dealhands >/dev/null
 [[ ! -e $root/usr/games/dealhands ]]
 while IFS=$'\t' read -r debian lists; do
     [[ $debian != - && $lists == no ]] || continue
-    cp "build/release/dealhands_${version}_$debian.deb" "$root/tmp/"
+    cp "build/release/dealhands_${version}-1_$debian.deb" "$root/tmp/"
     in_chroot "$root" dpkg --add-architecture "$debian"
     in_chroot "$root" apt-get update -qq
-    in_chroot "$root" apt-get install -s "/tmp/dealhands_${version}_$debian.deb" >"$root/tmp/$debian.plan"
+    in_chroot "$root" apt-get install -s "/tmp/dealhands_${version}-1_$debian.deb" >"$root/tmp/$debian.plan"
     grep "^Conf dealhands:$debian " "$root/tmp/$debian.plan" >/dev/null
     echo "newest-system: apt resolves the Depends of the $debian package"
 done < <(targets debian lists)

@@ -1,4 +1,4 @@
-# needs: git dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64
+# needs: git dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper
 # after:
 # order: 140
 # targets: packages

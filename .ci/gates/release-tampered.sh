@@ -50,20 +50,19 @@ done
 "$other_triplet-gcc" -O2 -static-pie -o "$scratch/floor" bench/floor.c
 tar -xzf "build/release/dealhands-$version-linux-$newer.tar.gz" -C "$scratch"
 
-deb=dealhands_${version} static=dealhands-$version-linux zip=dealhands-$version-windows-x86_64.zip
+deb=dealhands_${version} package=dealhands_${version}-1 static=dealhands-$version-linux zip=dealhands-$version-windows-x86_64.zip
 dsc=dealhands_$version-1.dsc buildinfo=dealhands-$version.buildinfo
 
 # Unpacks a .deb of the copy given, runs the command given in the
 # unpacked folder, and packs it anew at the CHANGELOG entry's time.
 #   edit_deb COPY ARCH COMMAND...
 edit_deb() {
-    local deb=$1/${deb}_$2.deb unpacked=$1.deb
+    local deb=$1/${package}_$2.deb unpacked=$1.deb
     shift 2
     dpkg-deb -R "$deb" "$unpacked"
     (cd "$unpacked" && "$@")
     find "$unpacked" -exec touch --no-dereference --date="@$dated" {} +
-    SOURCE_DATE_EPOCH=$dated dpkg-deb --root-owner-group -Zgzip -z9 --build "$unpacked" "$deb" \
-        >/dev/null
+    SOURCE_DATE_EPOCH=$dated dpkg-deb --root-owner-group --build "$unpacked" "$deb" >/dev/null
     rm -rf "$unpacked"
 }
 
@@ -136,8 +135,8 @@ extra_ar_member() {
 recompressed() {
     local unpacked=$1.ar
     mkdir "$unpacked"
-    (cd "$unpacked" && ar x "$1" && gzip -dc data.tar.gz | gzip -1n >data.tar.gz.new &&
-        mv data.tar.gz.new data.tar.gz && rm "$1" && ar qD "$1" debian-binary control.tar.gz data.tar.gz)
+    (cd "$unpacked" && ar x "$1" && xz -dc data.tar.xz | xz -1 >data.tar.xz.new &&
+        mv data.tar.xz.new data.tar.xz && rm "$1" && ar qD "$1" debian-binary control.tar.xz data.tar.xz)
     rm -rf "$unpacked"
 }
 extra_section() {
@@ -161,23 +160,23 @@ other_buildinfo_compiler() {
 # and .ci/lib, which the command reads as variables, not as code.
 other_gxx=12.2.0-99
 kinds=(
-    "maintainer script|${deb}_$native_deb.deb|its member control.tar|edit_deb COPY $native_deb setuid_postinst"
-    "file not in md5sums|${deb}_$native_deb.deb||edit_deb COPY $native_deb sh -c 'echo more >usr/share/doc/dealhands/README'"
-    "link to /etc/shadow|${deb}_$native_deb.deb||edit_deb COPY $native_deb ln -s /etc/shadow usr/share/doc/dealhands/NEWS"
-    "hard link|${deb}_$native_deb.deb||edit_deb COPY $native_deb ln usr/games/dealhands usr/games/cards"
+    "maintainer script|${package}_$native_deb.deb|its member control.tar|edit_deb COPY $native_deb setuid_postinst"
+    "file not in md5sums|${package}_$native_deb.deb||edit_deb COPY $native_deb sh -c 'echo more >usr/share/doc/dealhands/README'"
+    "link to /etc/shadow|${package}_$native_deb.deb||edit_deb COPY $native_deb ln -s /etc/shadow usr/share/doc/dealhands/NEWS"
+    "hard link|${package}_$native_deb.deb||edit_deb COPY $native_deb ln usr/games/dealhands usr/games/cards"
     "setuid program|$static-$native_static.tar.gz|it has the entry \"-rwsr-xr-x|edit_static COPY $native_static $dated chmod 4755 dealhands"
     "path with ..|$static-$native_static.tar.gz||edit_static COPY $native_static $dated true -- --transform=s,/README.md,/../README.md,"
     "absolute path|$static-$native_static.tar.gz||edit_static COPY $native_static $dated true -- --transform=s,^,/, --absolute-names"
     "symlink|$static-$native_static.tar.gz||edit_static COPY $native_static $dated ln -s /etc/shadow NEWS"
-    "program not hardened|${deb}_$native_deb.deb||edit_deb COPY $native_deb cp SCRATCH/plain/dealhands usr/games/dealhands"
-    "program at -O1 in a .deb|${deb}_$native_deb.deb|its member data.tar.gz: it has the entry|edit_deb COPY $native_deb cp SCRATCH/O1-package/dealhands usr/games/dealhands"
-    "extra section in a .deb|${deb}_$native_deb.deb||edit_deb COPY $native_deb extra_section objcopy usr/games/dealhands"
-    "recompressed member|${deb}_$native_deb.deb|its member data.tar.gz: the same tar file, compressed otherwise|recompressed COPY/${deb}_$native_deb.deb"
-    "extra ar member|${deb}_$native_deb.deb|its members are|extra_ar_member COPY/${deb}_$native_deb.deb"
-    "other control fields|${deb}_$other_deb.deb||edit_deb COPY $other_deb other_fields"
-    "other copyright|${deb}_$other_deb.deb||edit_deb COPY $other_deb sh -c 'echo Copyright: 2026 someone else >>usr/share/doc/dealhands/copyright'"
-    "loose Depends|${deb}_$other_deb.deb||edit_deb COPY $other_deb sed -i '/^Depends:/s/ ([^)]*)//g' DEBIAN/control"
-    "executable stack|${deb}_$other_deb.deb||edit_deb COPY $other_deb LIB/unharden execstack usr/games/dealhands"
+    "program not hardened|${package}_$native_deb.deb||edit_deb COPY $native_deb cp SCRATCH/plain/dealhands usr/games/dealhands"
+    "program at -O1 in a .deb|${package}_$native_deb.deb|its member data.tar.xz: it has the entry|edit_deb COPY $native_deb cp SCRATCH/O1-package/dealhands usr/games/dealhands"
+    "extra section in a .deb|${package}_$native_deb.deb||edit_deb COPY $native_deb extra_section objcopy usr/games/dealhands"
+    "recompressed member|${package}_$native_deb.deb|its member data.tar.xz: the same tar file, compressed otherwise|recompressed COPY/${package}_$native_deb.deb"
+    "extra ar member|${package}_$native_deb.deb|its members are|extra_ar_member COPY/${package}_$native_deb.deb"
+    "other control fields|${package}_$other_deb.deb||edit_deb COPY $other_deb other_fields"
+    "other copyright|${package}_$other_deb.deb||edit_deb COPY $other_deb sh -c 'echo Copyright: 2026 someone else >>usr/share/doc/dealhands/copyright'"
+    "loose Depends|${package}_$other_deb.deb||edit_deb COPY $other_deb sed -i '/^Depends:/s/ ([^)]*)//g' DEBIAN/control"
+    "executable stack|${package}_$other_deb.deb||edit_deb COPY $other_deb LIB/unharden execstack usr/games/dealhands"
     "not PIE|$static-$native_static.tar.gz||edit_static COPY $native_static $dated cp SCRATCH/no-pie/dealhands dealhands"
     "program at -O1 in a static archive|$static-$native_static.tar.gz|$static-$native_static/dealhands\"|edit_static COPY $native_static $dated cp SCRATCH/O1-static/dealhands dealhands"
     "extra section in a static program|$static-$native_static.tar.gz||edit_static COPY $native_static $dated extra_section objcopy dealhands"
@@ -209,7 +208,7 @@ kinds=(
     "other orig tarball|$deb.orig.tar.gz||sh -c 'echo more | gzip -9n >>\"\$1\"' sh COPY/$deb.orig.tar.gz"
     "tarball not the commit|dealhands-$version.tar.gz|is not the commit checked out|sh -c 'echo more | gzip -9n >>\"\$1\"' sh COPY/dealhands-$version.tar.gz"
     "other compiler in the .buildinfo|$buildinfo|g++-12 $other_gxx there, $(dpkg-query -W -f '${Version}' g++-12) here|other_buildinfo_compiler COPY/$buildinfo $other_gxx"
-    "file of no release|COPYPATH|has \"${deb}_none.deb\", which it must not|cp COPY/${deb}_$native_deb.deb COPY/${deb}_none.deb"
+    "file of no release|COPYPATH|has \"${package}_none.deb\", which it must not|cp COPY/${package}_$native_deb.deb COPY/${package}_none.deb"
     "hidden file|COPYPATH|has \".evil\", which it must not|sh -c 'echo more >\"\$1/.evil\"' sh COPY"
     "zip not summed|SHA256SUMS||sed -i '/windows-x86_64.zip\$/d' COPY/SHA256SUMS"
     "summed twice|SHA256SUMS||sed -i 1p COPY/SHA256SUMS"

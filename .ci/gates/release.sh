@@ -1,4 +1,4 @@
-# needs: git dpkg-dev lintian file zip unzip libimage-exiftool-perl qemu-user wine64 g++ cmake make libgtest-dev {tests} binutils-multiarch devscripts g++-mingw-w64-x86-64
+# needs: git dpkg-dev lintian file zip unzip libimage-exiftool-perl qemu-user wine64 g++ cmake make libgtest-dev {tests} binutils-multiarch devscripts g++-mingw-w64-x86-64 debhelper
 # after: package
 # order: 150
 # targets: packages lists
@@ -14,7 +14,7 @@ packaging/check-release.sh --prove --keep build/rebuilt build/release
 planted=build/lintian-planted
 rm -rf "$planted"
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
-dpkg-deb -R "build/release/dealhands_${version}_$(dpkg --print-architecture).deb" "$planted/root"
+dpkg-deb -R "build/release/dealhands_${version}-1_$(dpkg --print-architecture).deb" "$planted/root"
 rm "$planted/root/usr/share/doc/dealhands/copyright"
 sed -i '\| usr/share/doc/dealhands/copyright$|d' "$planted/root/DEBIAN/md5sums"
 dpkg-deb --root-owner-group -b "$planted/root" "$planted/dealhands.deb" >/dev/null

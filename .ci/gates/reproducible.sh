@@ -1,4 +1,4 @@
-# needs: git faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64
+# needs: git faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper
 # after: package
 # order: 170
 # machine: user:dealhands-rebuild
