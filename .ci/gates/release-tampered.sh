@@ -230,17 +230,22 @@ for kind in "${kinds[@]}"; do
         (cd "$copy" && find . -mindepth 1 -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
             xargs sha256sum -- >SHA256SUMS)
     fi
-    packaging/check-release.sh --rebuilt build/rebuilt "$copy" >"$copy.log" 2>&1 &
-    echo $! >"$copy.pid"
+    # Each check notes its own status: a process number that a wait is
+    # given may have been taken by another process by then.
+    {
+        status=0
+        packaging/check-release.sh --rebuilt build/rebuilt "$copy" >"$copy.log" 2>&1 || status=$?
+        echo "$status" >"$copy.status"
+    } &
 done
+wait
 
 failed=0
 index=0
 for kind in "${kinds[@]}"; do
     IFS='|' read -r what file text _ <<<"$kind"
     copy=$copies/$((index++))
-    status=0
-    wait "$(cat "$copy.pid")" || status=$?
+    status=$(cat "$copy.status")
     file=${file/COPYPATH/$copy}
     if ((status != 1)); then
         echo "the release check gave status $status, not 1, for the $what ($copy):" >&2

@@ -13,6 +13,7 @@ packaging/check-release.sh --prove --keep build/rebuilt build/release
 # and says why.
 planted=build/lintian-planted
 rm -rf "$planted"
+mkdir -p "$planted"
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 dpkg-deb -R "build/release/dealhands_${version}-1_$(dpkg --print-architecture).deb" "$planted/root"
 rm "$planted/root/usr/share/doc/dealhands/copyright"
