@@ -1,12 +1,11 @@
 # needs: debootstrap git dpkg-dev
 # after: package
 # order: 200
-# checks: the dev and clang workflows and the .debs in a Debian testing chroot
+# checks: the dev and clang workflows in a Debian testing chroot, and apt resolving the Depends of the .debs that Debian 12 has no lists for
 # The newest system, Debian testing: the developers' workflows pass with
-# warnings as errors, and the machine's own package installs with apt,
-# runs and is removed.  Debian 12 has no package lists for some of the
+# warnings as errors.  Debian 12 has no package lists for some of the
 # .debs' architectures, which packaging/targets names, so apt resolves
-# their Depends here.
+# their Depends here.  (piuparts installs and purges the machine's own.)
 . .ci/lib/chroot.sh
 . packaging/targets.sh
 root=$PWD/build/chroots/testing
@@ -18,13 +17,6 @@ for preset in dev clang; do
         </dev/null 2>&1 | tee "$root/tests-$preset.log"
     tests/ctest_summary.sh "$root/tests-$preset.log"
 done
-native=$(dpkg --print-architecture)
-cp "build/release/dealhands_${version}-1_$native.deb" "$root/tmp/"
-in_chroot "$root" apt-get install -y -qq "/tmp/dealhands_${version}-1_$native.deb" >/dev/null
-[[ $(in_chroot "$root" /usr/games/dealhands </dev/null | wc -c) -eq 852 ]]
-[[ -f $root/usr/share/man/man6/dealhands.6.gz ]]
-in_chroot "$root" apt-get remove -y -qq dealhands >/dev/null
-[[ ! -e $root/usr/games/dealhands ]]
 while IFS=$'\t' read -r debian lists; do
     [[ $debian != - && $lists == no ]] || continue
     cp "build/release/dealhands_${version}-1_$debian.deb" "$root/tmp/"

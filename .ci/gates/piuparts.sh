@@ -1,0 +1,51 @@
+# needs: piuparts mmdebstrap dpkg-dev
+# after: package
+# order: 185
+# checks: piuparts installs, runs and purges the amd64 .deb in a clean Debian 12 base, and fails a .deb whose program writes nothing
+# The machine's own .deb of the release, as piuparts tries a package: in
+# a Debian 12 base that mmdebstrap makes from Debian's mirror, installed
+# with its dependencies, run, removed and purged, leaving nothing
+# behind.  After the install, the program must deal a whole table and
+# its manual page be there.  A .deb whose program writes nothing must
+# fail it.
+work=build/piuparts
+mirror=http://deb.debian.org/debian
+rm -rf "$work"
+mkdir -p "$work/scripts"
+mmdebstrap --variant=minbase bookworm "$work/base.tar.gz" "$mirror" >"$work/mmdebstrap.log" 2>&1 || {
+    tail -n 20 "$work/mmdebstrap.log" >&2
+    exit 1
+}
+# piuparts runs the scripts named post_install_* in the chroot.
+cat >"$work/scripts/post_install_deal" <<'EOF'
+#!/bin/sh
+set -e
+[ "$(/usr/games/dealhands </dev/null | wc -c)" -eq 852 ]
+[ -f /usr/share/man/man6/dealhands.6.gz ]
+EOF
+chmod 0755 "$work/scripts/post_install_deal"
+
+# try_package DEB LOG: piuparts on the .deb given, with its log kept.
+try_package() {
+    piuparts --basetgz="$work/base.tar.gz" --distribution=bookworm --mirror="$mirror" \
+        --scriptsdir="$work/scripts" "$1" >"$2" 2>&1
+}
+version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+deb=build/release/dealhands_${version}-1_$(dpkg --print-architecture).deb
+try_package "$deb" "$work/piuparts.log" || {
+    grep -E 'ERROR|FAIL' "$work/piuparts.log" | tail -n 20 >&2
+    exit 1
+}
+grep -q 'PASS: All tests' "$work/piuparts.log"
+
+dpkg-deb -R "$deb" "$work/mute"
+printf '#!/bin/sh\nexit 0\n' >"$work/mute/usr/games/dealhands"
+sed -i "s|^[0-9a-f]*  usr/games/dealhands\$|$(cd "$work/mute" && md5sum usr/games/dealhands)|" \
+    "$work/mute/DEBIAN/md5sums"
+dpkg-deb --root-owner-group --build "$work/mute" "$work/mute.deb" >/dev/null
+if try_package "$work/mute.deb" "$work/mute.log"; then
+    echo "piuparts passed a .deb whose program writes nothing" >&2
+    exit 1
+fi
+grep -q 'ERROR: Command failed.*post_install_deal' "$work/mute.log"
+echo "piuparts: the .deb installs, deals and purges cleanly; one whose program writes nothing fails"
