@@ -71,8 +71,13 @@ declare -A job_of=(["$name.tar.gz"]='' ["dealhands_$version.orig.tar.gz"]=source
 while IFS=$'\t' read -r debian static triplet; do
     compiler=c++
     [[ $triplet == - ]] || compiler=$triplet-g++
-    if [[ $debian != - ]]; then
-        job_of[dealhands_${version}-1_$debian.deb]=deb-$debian compiler_of[deb-$debian]=$compiler
+    # dpkg-buildpackage builds a .deb with the compiler of the triplet
+    # that Debian gives its architecture, whatever the row says.
+    if [[ $debian == "$(dpkg --print-architecture)" ]]; then
+        job_of[dealhands_${version}-1_$debian.deb]=deb-$debian compiler_of[deb-$debian]=c++
+    elif [[ $debian != - ]]; then
+        job_of[dealhands_${version}-1_$debian.deb]=deb-$debian
+        compiler_of[deb-$debian]=$(dpkg-architecture -a"$debian" -qDEB_HOST_GNU_TYPE 2>/dev/null)-g++
     fi
     job_of[$name-linux-$static.tar.gz]=static-$static compiler_of[static-$static]=$compiler
 done < <(targets debian static triplet)
