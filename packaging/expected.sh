@@ -57,7 +57,10 @@ expected_run() {
 # says what it is instead where it does not.
 expected_program() {
     local pattern description
-    pattern=$(expected "$1" program)
+    if ! pattern=$(expected "$1" program) || [[ $pattern == - ]]; then
+        echo "packaging/expected: no row says what the program of $1 is" >&2
+        return 1
+    fi
     description=$(file -b "$2")
     if ! grep -q -- "$pattern" <<<"$description"; then
         echo "$1: its program is not \"$pattern\" but \"$description\"" >&2

@@ -47,8 +47,11 @@ for build in "${builds[@]}"; do
 done
 # An armhf program from the soft-float compiler runs the same code but
 # asks for a loader that armhf systems lack: its row refuses it.
+status=0
 arm-linux-gnueabi-gcc -O2 -o build/soft-float bench/floor.c
-! expected_program "dealhands_${expected_version}_armhf.deb" build/soft-float 2>/dev/null ||
+expected_program "dealhands_${expected_version}-1_armhf.deb" build/soft-float 2>build/soft-float.log ||
+    status=$?
+grep -q 'interpreter /lib/ld-linux.so.3' build/soft-float.log && ((status == 1)) ||
     fail "a soft-float program passed as the armhf .deb's"
 
 # 2026-12-22; the first second past a 32-bit time_t; 2040-01-01.
