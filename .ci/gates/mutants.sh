@@ -21,6 +21,9 @@ names=() presets=() selections=() files=() texts=() plants=()
 fault() {
     names+=("$1") presets+=("$2") selections+=("$3") files+=("$4") texts+=("$5") plants+=("$6")
 }
+# What each preset's build makes: the Windows faults' tests run the
+# program and the console helper alone.
+declare -A targets=([dev]=all [mingw]="dealhands console_mode")
 fault 'the close of standard output left unchecked' dev '' src/console/main.cpp \
     'std::fclose(stdout) != 0' '(std::fclose(stdout) & 0) != 0'
 fault 'the close of standard output done after the check' dev '' src/console/main.cpp \
@@ -58,7 +61,9 @@ tests() {
     (cd "$copy" && ctest --preset "$1" -j "$(nproc)" $2) >"$copy/tests.log" 2>&1
 }
 for preset in $(printf '%s\n' "${presets[@]}" | sort -u); do
-    (cd "$copy" && cmake --preset "$preset" >"$copy/$preset.log" && cmake --build "build/$preset" >>"$copy/$preset.log") ||
+    # shellcheck disable=SC2086 # the targets are words
+    (cd "$copy" && cmake --preset "$preset" >"$copy/$preset.log" &&
+        cmake --build "build/$preset" --target ${targets[$preset]} >>"$copy/$preset.log") ||
         fail "the copy's $preset build fails: its log is $copy/$preset.log"
 done
 while read -r preset selection; do
@@ -80,7 +85,8 @@ for name in "${unique[@]}"; do
             fail "$name: the text to change is not in ${files[index]} once: ${texts[index]}"
         preset=${presets[index]} selection=${selections[index]}
     done
-    cmake --build "$copy/build/$preset" >"$copy/build.log" 2>&1 ||
+    # shellcheck disable=SC2086 # the targets are words
+    cmake --build "$copy/build/$preset" --target ${targets[$preset]} >"$copy/build.log" 2>&1 ||
         fail "$name: the $preset build fails: $(grep -m 3 'error' "$copy/build.log")"
     if tests "$preset" "$selection"; then
         echo "mutants: NOT CAUGHT: $name" >&2
