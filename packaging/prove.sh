@@ -99,20 +99,20 @@ prove_deb() {
     program_is "$row" "$program"
     prove_hardened "$row" "$program" "$rebuilt/builds/build-$arch"
 
-    # dpkg-shlibdeps reads the machine's own libraries, so it can only
-    # derive Depends for the machine's own architecture.  For another,
+    # The machine's own .deb has the Depends that dpkg-shlibdeps derives,
+    # the cross ones those that packaging/depends.sh derives in its stead
+    # (debian/rules says why): on the machine's own program the two must
+    # agree.
+    if [[ $arch == "$(dpkg --print-architecture)" ]]; then
+        local derived
+        derived=$(packaging/depends.sh "$program" 2>&1) || true
+        [[ $derived == "$depends" ]] ||
+            refuse "$row" "packaging/depends.sh derives $derived where dpkg-shlibdeps derives $depends"
+    fi
     # Debian's packages of the architecture, where the machine has their
     # lists, must hold a version of each package that Depends names that
     # satisfies it.
-    if [[ $arch == "$(dpkg --print-architecture)" ]]; then
-        mkdir -p "$work/shlibs/debian"
-        printf 'Source: dealhands\n\nPackage: dealhands\nArchitecture: any\n' \
-            >"$work/shlibs/debian/control"
-        local derived
-        derived=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$program" 2>/dev/null)
-        [[ $derived == "shlibs:Depends=$expected" ]] ||
-            refuse "$row" "dpkg-shlibdeps derives $derived"
-    elif apt-cache show "libc6:$arch" >/dev/null 2>&1; then
+    if apt-cache show "libc6:$arch" >/dev/null 2>&1; then
         local wanted package relation wanted_version offered
         while read -r wanted; do
             read -r package relation wanted_version <<<"$(tr -d '()' <<<"$wanted")"
