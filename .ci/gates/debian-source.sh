@@ -1,6 +1,5 @@
 # needs: debootstrap git dpkg-dev lintian g++ devscripts binutils-multiarch
 # after: package
-# order: 180
 # checks: the source package built, tested and checked as Debian builds it, in a Debian 12 chroot
 # The source package as a distribution's builders take it, in a clean
 # Debian 12 chroot of debootstrap's buildd variant: the release's .dsc

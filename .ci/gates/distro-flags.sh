@@ -1,6 +1,5 @@
 # needs: g++ cmake make libgtest-dev valgrind binutils
 # after: dev
-# order: 130
 # checks: the program built with Fedora's and Arch's flags: the C library alone loaded, dev's table, at most twice the floor's cost
 # The program built as Fedora and Arch build their packages, with their
 # default compiler and linker flags, the C++ library's own assertions

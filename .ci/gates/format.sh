@@ -1,6 +1,5 @@
 # needs: clang-format git
 # after:
-# order: 10
 # checks: that every C and C++ source is laid out as clang-format lays it out, and that a planted one is not
 # Every C and C++ source as clang-format lays it out: the committed ones
 # in a clone, every one in an unpacked tarball, which has no git.  A

@@ -1,6 +1,5 @@
-# needs: g++ cmake make libgtest-dev {tests} g++-mingw-w64-x86-64 wine64 googletest perl-base
+# needs: g++ cmake make libgtest-dev groff-base mandoc tmux strace g++-mingw-w64-x86-64 wine64 googletest perl-base
 # after: dev mingw
-# order: 75
 # checks: that the suite catches each fault of a table, planted alone in a copy of the sources, the Windows ones under wine
 # The suite is shown to fail.  Each fault below is planted alone in a
 # copy of the sources, the preset's build of the copy is rebuilt, which

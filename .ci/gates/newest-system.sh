@@ -1,6 +1,5 @@
 # needs: debootstrap git dpkg-dev
 # after: package
-# order: 200
 # checks: the dev and clang workflows in a Debian testing chroot, and apt resolving the Depends of the .debs that Debian 12 has no lists for
 # The newest system, Debian testing: the developers' workflows pass with
 # warnings as errors.  Debian 12 has no package lists for some of the

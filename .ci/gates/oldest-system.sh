@@ -1,6 +1,5 @@
 # needs: debootstrap git
 # after:
-# order: 190
 # checks: the README's Run and Test commands in a Debian 11 chroot (CMake 3.18, g++ 10)
 # The oldest system, Debian 11 (CMake 3.18, g++ 10): with only a
 # compiler, CMake and make, the README's Run command builds the program

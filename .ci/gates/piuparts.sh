@@ -1,6 +1,5 @@
 # needs: piuparts mmdebstrap dpkg-dev
 # after: package
-# order: 185
 # checks: piuparts installs, runs and purges the amd64 .deb in a clean Debian 12 base, and fails a .deb whose program writes nothing
 # The machine's own .deb of the release, as piuparts tries a package: in
 # a Debian 12 base that mmdebstrap makes from Debian's mirror, installed

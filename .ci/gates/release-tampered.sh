@@ -1,7 +1,5 @@
-# needs: git dpkg-dev file zip unzip g++ cmake make binutils-multiarch g++-mingw-w64-x86-64 libcap2-bin xz-utils
+# needs: git dpkg-dev file zip unzip g++ cmake make binutils-multiarch g++-mingw-w64-x86-64 libcap2-bin xz-utils targets
 # after: release
-# order: 160
-# targets: packages
 # checks: that the release check refuses each fault planted alone on a copy of the release, with status 1 and a line that names its file
 # Each kind of fault is planted alone, on a copy of the release of its
 # own, with SHA256SUMS made anew unless the fault is in SHA256SUMS, and

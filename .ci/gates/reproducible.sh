@@ -1,7 +1,5 @@
-# needs: git reprotest disorderfs faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper
+# needs: git reprotest disorderfs faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper targets
 # after:
-# order: 170
-# targets: packages
 # checks: reprotest on the release, which must refuse one whose program holds the builder's home or processor count, and a changed tree refused
 # The release is made twice by reprotest, from a clone, under every
 # variation that it can run here: the build path, the environment, the

@@ -1,7 +1,5 @@
-# needs: g++ cmake make googletest file
+# needs: g++ cmake make googletest file targets
 # after: dev cross
-# order: 60
-# targets: packages
 # checks: that every build deals the same table at the same seconds, past 2038 too, each what packaging/expected says it is
 # glibc's generator is the same on every machine, so the programs of
 # every build of packaging/targets, the cross builds of the workflows and

@@ -1,6 +1,5 @@
 # needs: g++
 # after: sanitizers
-# order: 90
 # checks: a whole run of the program built under the sanitizers, which must refuse a planted overflow of the heap and of a number
 # A whole run of the program built under the sanitizers.  Programs that
 # overflow the heap and a signed number, built with the sanitizer build's

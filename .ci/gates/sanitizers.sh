@@ -1,7 +1,5 @@
-# needs: g++ cmake make libgtest-dev {tests}
+# needs: g++ cmake make libgtest-dev groff-base mandoc tmux strace
 # after:
-# order: 80
-# makes: build/sanitize
 # checks: the sanitize workflow: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # The whole suite built and run under AddressSanitizer and
 # UndefinedBehaviorSanitizer.

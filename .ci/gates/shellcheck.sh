@@ -1,6 +1,5 @@
 # needs: shellcheck git file
 # after:
-# order: 5
 # checks: shellcheck at warning level on every shell script, which must refuse a planted finding
 # Every shell script, as shellcheck reads it at warning level: the
 # committed files that end in .sh or that file(1) says are shell

@@ -1,6 +1,5 @@
-# needs: g++ cmake make libgtest-dev {tests}
+# needs: g++ cmake make libgtest-dev groff-base mandoc tmux strace
 # after:
-# order: 20
 # checks: the README's Run, Test and Install commands in one shell, the whole suite run, and a root-owned install manifest left alone
 # The README's Run, Test and Install commands, one after another in one
 # shell, as a user copies them: the build and the tests without presets,

@@ -1,6 +1,5 @@
 # needs: clang-tidy
 # after: dev
-# order: 110
 # checks: clang-tidy on the program's own sources, and that it refuses a planted finding
 # clang-tidy on the program's own sources, with the developers' build's
 # compile database.  A source with a finding is planted among them, in

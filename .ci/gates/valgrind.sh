@@ -1,6 +1,5 @@
 # needs: valgrind gcc
 # after: dev
-# order: 100
 # checks: a whole run of the developers' build under valgrind's memory checker, which must refuse a planted leak and read
 # A whole run of the developers' build under valgrind's memory checker,
 # which must first fail a planted program that leaks and reads past its
