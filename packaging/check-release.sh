@@ -8,9 +8,8 @@
 # that the source makes.  The source tarball must be the commit, as git
 # archive makes it; the release is then rebuilt from that tarball, with
 # its own packaging/release.sh, in a scratch folder, and every file is
-# compared with the one rebuilt.  A file that differs is named, with
-# what differs: diffoscope's report where it is installed, or else the
-# first member that differs.  The folder must hold exactly the release's
+# compared with the one rebuilt.  A file that differs is named, and
+# diffoscope reports what differs.  The folder must hold exactly the release's
 # files, hidden ones included, and SHA256SUMS must be the one that the
 # rebuild makes, and hold.
 #
@@ -62,6 +61,10 @@ if [[ ! -d $1 ]]; then
 fi
 folder=$(cd "$1" && pwd)
 shift
+if ! command -v diffoscope >/dev/null; then
+    echo "check-release: diffoscope is needed to show what differs: apt-get install diffoscope-minimal" >&2
+    exit 2
+fi
 
 trap 'echo "check-release: could not check the release: \"$BASH_COMMAND\" failed" \
     "(line $LINENO)" >&2' ERR
@@ -186,104 +189,8 @@ else
     fi
 fi
 
-# Prints the first difference found between two files of the same name,
-# a release's and the one rebuilt, member by member down into the
-# archives: a .deb's ar members, a tar file's entries and files, a zip's.
-#   first_difference NAME FILE REBUILT
-first_difference() {
-    local name=$1 file=$2 made=$3 work
-    work=$(mktemp -d "$scratch/difference.XXXXXX")
-    case $name in
-    *.deb)
-        local member
-        if [[ $(ar t "$file" 2>&1) != "$(ar t "$made")" ]]; then
-            echo "its members are $(ar t "$file" 2>&1 | paste -sd' '), not $(ar t "$made" | paste -sd' ')"
-            return
-        fi
-        mkdir "$work/a" "$work/b"
-        (cd "$work/a" && ar x "$file") && (cd "$work/b" && ar x "$made")
-        for member in $(ar t "$made"); do
-            if ! cmp -s "$work/a/$member" "$work/b/$member"; then
-                echo "its member $member: $(first_difference "$member" "$work/a/$member" "$work/b/$member")"
-                return
-            fi
-        done
-        echo "the same members, with other ar headers"
-        ;;
-    *.tar.gz | *.tar.xz | *.tar.zst)
-        local unpack=(xz -dc)
-        [[ $name != *.gz ]] || unpack=(gzip -dc)
-        [[ $name != *.zst ]] || unpack=(zstd -dc)
-        if ! "${unpack[@]}" "$file" >"$work/a.tar" 2>/dev/null; then
-            echo "it cannot be decompressed with ${unpack[0]}"
-        elif "${unpack[@]}" "$made" | cmp -s "$work/a.tar" -; then
-            echo "the same tar file, compressed otherwise"
-        else
-            "${unpack[@]}" "$made" >"$work/b.tar"
-            first_difference "${name%.*}" "$work/a.tar" "$work/b.tar"
-        fi
-        ;;
-    *.tar)
-        local entry where
-        entry=$({ diff <(tar --full-time --numeric-owner -tvf "$file" 2>/dev/null) \
-            <(tar --full-time --numeric-owner -tvf "$made") || true; } | grep -m 1 '^[<>]' || true)
-        if [[ $entry == '<'* ]]; then
-            echo "it has the entry \"${entry:2}\", which the source does not make"
-            return
-        elif [[ -n $entry ]]; then
-            echo "it lacks the entry \"${entry:2}\", which the source makes"
-            return
-        fi
-        mkdir "$work/a" "$work/b"
-        tar -xf "$file" -C "$work/a" 2>/dev/null && tar -xf "$made" -C "$work/b"
-        entry=$({ diff -rq "$work/a" "$work/b" || true; } | head -n 1)
-        if [[ -n $entry ]]; then
-            entry=${entry#Files "$work/a/"}
-            echo "its file ${entry%% and *} differs"
-            return
-        fi
-        where=$(cmp "$file" "$made" 2>&1 || true)
-        case $where in
-        *"EOF on $made"*) echo "the same entries and files, and more bytes after them" ;;
-        *"EOF on $file"*) echo "the same entries and files, and fewer bytes after them" ;;
-        *) echo "the same entries and files, with other tar headers from byte $(awk '{ print $5 }' \
-            <<<"$where" | tr -d ,)" ;;
-        esac
-        ;;
-    *.zip)
-        local entry
-        if [[ $(zipinfo -1 "$file" 2>&1) != "$(zipinfo -1 "$made")" ]]; then
-            echo "its members are $(zipinfo -1 "$file" 2>&1 | paste -sd' '), not" \
-                "$(zipinfo -1 "$made" | paste -sd' ')"
-            return
-        fi
-        mkdir "$work/a" "$work/b"
-        unzip -q "$file" -d "$work/a" && unzip -q "$made" -d "$work/b"
-        entry=$({ diff -rq "$work/a" "$work/b" || true; } | head -n 1)
-        if [[ -n $entry ]]; then
-            entry=${entry#Files "$work/a/"}
-            echo "its member ${entry%% and *} differs"
-        else
-            entry=$({ diff <(zipinfo -v "$file" | tail -n +3) <(zipinfo -v "$made" | tail -n +3) ||
-                true; } | awk 'sub(/^< */, "") { print; exit }')
-            echo "the same members, with other zip headers${entry:+: \"$entry\"}"
-        fi
-        ;;
-    *)
-        local line
-        line=$({ diff "$file" "$made" || true; } | grep -m 1 '^[<>]' || true)
-        if [[ $line == '<'* ]] && grep -Iq . "$made"; then
-            echo "it has the line \"${line:2}\", which the source does not make"
-        elif [[ -n $line ]] && grep -Iq . "$made"; then
-            echo "it lacks the line \"${line:2}\", which the source makes"
-        else
-            { cmp "$file" "$made" || true; } | sed 's/^[^ ]* [^ ]* //'
-        fi
-        ;;
-    esac
-}
-
-# Refuses a file that is not the one rebuilt, and says how it differs.
+# Refuses a file that is not the one rebuilt, and shows what differs as
+# diffoscope reports it, down into the archives' members.
 compare() {
     local file=$1
     [[ -f $folder/$file ]] || return 0
@@ -292,14 +199,10 @@ compare() {
         return
     fi
     cmp -s "$folder/$file" "$rebuilt/release/$file" && return
-    refuse "$file" "is not the file that the source makes: $(first_difference "$file" \
-        "$folder/$file" "$rebuilt/release/$file")$toolchain_differs"
-    if command -v diffoscope >/dev/null; then
-        timeout 600 diffoscope --no-progress --text - "$folder/$file" "$rebuilt/release/$file" \
-            2>/dev/null | sed -n '3,22s/^/    /p' >&2 || true
-    fi
+    refuse "$file" "is not the file that the source makes, as diffoscope reports below$toolchain_differs"
+    timeout 600 diffoscope --no-progress --text - "$folder/$file" "$rebuilt/release/$file" 2>&1 |
+        sed -n '3,42s/^/    /p' >&2 || true
 }
-
 checks=()
 for file in "${files[@]}"; do
     if [[ $file == SHA256SUMS ]]; then

@@ -5,13 +5,14 @@
 # Debian 12 chroot of debootstrap's buildd variant: the release's .dsc
 # unpacked with dpkg-source and built with dpkg-buildpackage, its tests
 # run and none skipped; lintian on the .dsc, the .changes and the .deb,
-# which may carry only the tags that packaging/lintian.sh accepts and
-# names; a second build in another folder, which must give the same
-# bytes; a build with the nocheck build option alone, which must run no
-# test, and one with the nocheck profile alone, without GoogleTest;
+# which may carry only the tags that packaging/lintian-accepted names; a
+# build with the nocheck build option alone, which must run no test, and
+# one with the nocheck profile alone, without GoogleTest;
 # autopkgtest on the .deb, and on a .deb whose program writes nothing,
 # on which every test but the manual page's must fail; and the program
-# hardened as the release's, by the release check's own proofs.
+# hardened as the release's, by the release check's own proofs.  That
+# the build gives the same bytes however it is varied is reprotest's, in
+# the reproducible gate, which builds the .debs from the .dsc too.
 . .ci/lib/chroot.sh
 fail() {
     echo "debian-source: $*" >&2
@@ -62,19 +63,11 @@ tests/ctest_summary.sh "$root/build/one.log"
 one=$root/build/one
 packaging/lintian.sh "$one/$package.dsc" "$one/${package}_amd64.changes" "$one/${package}_amd64.deb"
 
-build_in two "" ""
-for deb in "$one"/*.deb; do
-    cmp "$deb" "$root/build/two/$(basename "$deb")" ||
-        fail "$(basename "$deb") differs between two builds"
-done
-
 # nocheck as a build option runs no test; as a build profile it also
 # drops the build dependencies that only the tests need, GoogleTest
-# among them.  Each is tried alone, as a builder may give it.  (dh, at
-# compat 13, itself skips the tests and their override under the option,
-# and turns the profile into the option too, so rules that read either
-# one build rightly; what fails here is rules that run the tests outside
-# dh_auto_test, or that need GoogleTest under the profile.)
+# among them.  Each is tried alone, as a builder may give it: what fails
+# here is rules that run the tests outside dh_auto_test, which dh skips
+# under either, or that need GoogleTest under the profile.
 build_in option nocheck ""
 ! grep -E "tests passed|Test +#" "$root/build/option.log" >/dev/null ||
     fail "the build with the nocheck option ran the tests"
