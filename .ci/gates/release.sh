@@ -1,4 +1,4 @@
-# needs: git dpkg-dev lintian file zip unzip libimage-exiftool-perl qemu-user wine64 g++ cmake make libgtest-dev groff-base mandoc tmux strace binutils-multiarch devscripts g++-mingw-w64-x86-64 debhelper targets
+# needs: git dpkg-dev lintian file zip unzip libimage-exiftool-perl qemu-user wine64 g++ cmake make libgtest-dev groff-base mandoc tmux strace binutils-multiarch devscripts g++-mingw-w64-x86-64 debhelper targets diffoscope-minimal
 # after: package
 # checks: packaging/check-release.sh --prove on the release that package made: every file rebuilt and compared byte for byte, and proved on the rebuild; lintian refusing a planted fault
 # Checks every file of the release that the package gate made against a
