@@ -1,9 +1,11 @@
 # Cross-builds for Linux with one of Debian's cross compilers: the build
 # of packaging/targets that DEALHANDS_TARGET names, as the cross preset
-# takes it from the environment, or -DDEALHANDS_TARGET=NAME gives it.  Its row gives the GNU triplet, which
-# names the compilers, the root of the target's libraries under /usr and
-# the processor, and the emulator that runs the target's programs here:
-# with no binfmt_misc to hand them to qemu-user, CMake is told of it.
+# takes it from the environment, or -DDEALHANDS_TARGET=NAME gives it.
+# Its row gives the Debian architecture, whose GNU triplet, as
+# dpkg-architecture has it, names the compilers, the root of the
+# target's libraries under /usr and the processor; and the emulator that
+# runs the target's programs here: with no binfmt_misc to hand them to
+# qemu-user, CMake is told of it.
 if(NOT DEALHANDS_TARGET)
     message(FATAL_ERROR "Name the build of packaging/targets to cross-build: "
         "DEALHANDS_TARGET=NAME in the environment for the cross preset, or -DDEALHANDS_TARGET=NAME")
@@ -36,8 +38,14 @@ foreach(name IN LISTS names)
     set(dealhands_target_${name} "${value}")
     math(EXPR index "${index} + 1")
 endforeach()
-set(triplet ${dealhands_target_triplet})
-if(triplet STREQUAL "-")
+execute_process(COMMAND dpkg-architecture -a${dealhands_target_debian} -qDEB_HOST_GNU_TYPE
+    OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+execute_process(COMMAND dpkg --print-architecture
+    OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(failed OR NOT triplet)
+    message(FATAL_ERROR "dpkg-architecture gives no GNU triplet for ${dealhands_target_debian}, "
+        "the Debian architecture of ${DEALHANDS_TARGET}: is dpkg-dev installed?")
+elseif(machine STREQUAL dealhands_target_debian)
     message(FATAL_ERROR "packaging/targets builds ${DEALHANDS_TARGET} with the machine's own "
         "compiler, with no toolchain file")
 endif()

@@ -68,19 +68,16 @@ name=dealhands-$version
 declare -A job_of=(["$name.tar.gz"]='' ["dealhands_$version.orig.tar.gz"]=source
     ["dealhands_$version-1.debian.tar.xz"]=source ["dealhands_$version-1.dsc"]=source
     ["$name-windows-x86_64.zip"]=windows) compiler_of=()
-while IFS=$'\t' read -r debian static triplet; do
+while IFS=$'\t' read -r debian deb static; do
+    # Each program is built by the compiler of the triplet that Debian
+    # gives its architecture, as dpkg-buildpackage builds a .deb.
     compiler=c++
-    [[ $triplet == - ]] || compiler=$triplet-g++
-    # dpkg-buildpackage builds a .deb with the compiler of the triplet
-    # that Debian gives its architecture, whatever the row says.
-    if [[ $debian == "$(dpkg --print-architecture)" ]]; then
-        job_of[dealhands_${version}-1_$debian.deb]=deb-$debian compiler_of[deb-$debian]=c++
-    elif [[ $debian != - ]]; then
-        job_of[dealhands_${version}-1_$debian.deb]=deb-$debian
-        compiler_of[deb-$debian]=$(dpkg-architecture -a"$debian" -qDEB_HOST_GNU_TYPE 2>/dev/null)-g++
+    [[ $debian == "$(dpkg --print-architecture)" ]] || compiler=$(triplet "$debian")-g++
+    if [[ $deb == yes ]]; then
+        job_of[dealhands_${version}-1_$debian.deb]=deb-$debian compiler_of[deb-$debian]=$compiler
     fi
     job_of[$name-linux-$static.tar.gz]=static-$static compiler_of[static-$static]=$compiler
-done < <(targets debian static triplet)
+done < <(targets debian deb static)
 compiler_of[windows]=$(sed -n 's/^set(CMAKE_CXX_COMPILER \(.*\))$/\1/p' cmake/mingw-w64-x86_64.cmake)
 
 # The jobs wanted: all, where no file is named, or SHA256SUMS or the
@@ -157,7 +154,7 @@ source=$work/$name
 build() {
     local preset=$1 binary=$2 target=${3:-}
     local -a toolchain=()
-    if [[ -n $target && $(target "$target" triplet) != - ]]; then
+    if [[ -n $target && $(target "$target" debian) != "$(dpkg --print-architecture)" ]]; then
         toolchain=(--toolchain "$source/cmake/linux-gnu-cross.cmake" -DDEALHANDS_TARGET="$target")
     fi
     # The compile commands are kept, for the check's proofs of the flags
@@ -335,10 +332,10 @@ if is_wanted source; then
     cp "$dsc_folder/dealhands_$version.orig.tar.gz" "$dsc_folder/dealhands_$version-1.dsc" \
         "$dsc_folder/dealhands_$version-1.debian.tar.xz" "$folder/"
 fi
-while IFS=$'\t' read -r target debian static; do
-    [[ $debian == - ]] || job_if_wanted "deb-$debian" debian_package "$debian"
+while IFS=$'\t' read -r target debian deb static; do
+    [[ $deb != yes ]] || job_if_wanted "deb-$debian" debian_package "$debian"
     job_if_wanted "static-$static" static_archive "$static" "$target"
-done < <(targets name debian static)
+done < <(targets name debian deb static)
 job_if_wanted windows windows_zip
 failed=()
 for entry in "${jobs[@]}"; do

@@ -47,3 +47,10 @@ target() {
     echo "packaging/targets has no build $1" >&2
     return 1
 }
+
+# Prints the GNU triplet of Debian's compiler for the Debian architecture
+# given, as dpkg-architecture has it.
+#   triplet DEBIAN
+triplet() {
+    dpkg-architecture -a"$1" -qDEB_HOST_GNU_TYPE 2>/dev/null
+}

@@ -8,9 +8,11 @@ set -eu
 readme=$1
 targets=$2
 
+# Prints a column of the table's rows, by its number, of the rows whose
+# column numbered second is not -.
 column() {
-    awk -F ' *[|] *' -v column="$1" '!/^#/ && NF > 1 && $column != "-" { print $column }' "$targets" |
-        sort
+    awk -F ' *[|] *' -v column="$1" -v only="$2" '!/^#/ && NF > 1 && $only != "-" { print $column }' \
+        "$targets" | sort
 }
 
 # Prints the text of the README's paragraph or list item that holds the
@@ -29,8 +31,9 @@ compare() {
     fi
 }
 
-debs=$(column 2)
-statics=$(column 3)
+# The columns: name, debian, deb, static.
+debs=$(column 2 3)
+statics=$(column 4 4)
 
 # "the package for each of A, B and C."
 compare "the .debs of the release" "$debs" "$(after 'the package for each of' |

@@ -1,4 +1,4 @@
-# needs: targets googletest cmake make groff-base mandoc tmux strace
+# needs: targets googletest cmake make groff-base mandoc tmux strace dpkg-dev
 # after:
 # checks: the cross workflow for each build of packaging/targets with yes in its suite column: the whole suite cross-built and run on this machine
 # The whole suite built for each build of packaging/targets that its

@@ -16,13 +16,13 @@ for preset in dev clang; do
         </dev/null 2>&1 | tee "$root/tests-$preset.log"
     tests/ctest_summary.sh "$root/tests-$preset.log"
 done
-while IFS=$'\t' read -r debian lists; do
-    [[ $debian != - && $lists == no ]] || continue
+while IFS=$'\t' read -r debian deb lists; do
+    [[ $deb == yes && $lists == no ]] || continue
     cp "build/release/dealhands_${version}-1_$debian.deb" "$root/tmp/"
     in_chroot "$root" dpkg --add-architecture "$debian"
     in_chroot "$root" apt-get update -qq
     in_chroot "$root" apt-get install -s "/tmp/dealhands_${version}-1_$debian.deb" >"$root/tmp/$debian.plan"
     grep "^Conf dealhands:$debian " "$root/tmp/$debian.plan" >/dev/null
     echo "newest-system: apt resolves the Depends of the $debian package"
-done < <(targets debian lists)
+done < <(targets debian deb lists)
 drop_chroot "$root"

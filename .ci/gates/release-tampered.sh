@@ -14,7 +14,7 @@ scratch=$PWD/build/tampered-parts copies=$PWD/build/tampered
 rm -rf "$scratch" "$copies"
 mkdir -p "$scratch" "$copies"
 native=$(dpkg --print-architecture)
-other=$(. packaging/targets.sh && targets debian | grep -vx -e - -e "$native" | head -n 1)
+other=$(. packaging/targets.sh && targets debian deb | awk -F '\t' -v native="$native" '$2 == "yes" && $1 != native { print $1 }' | head -n 1)
 deb=dealhands_${version}-1 static=dealhands-$version-linux-$(uname -m) zip=dealhands-$version-windows-x86_64.zip
 # The machine's own program, built as a user builds it, not hardened.
 cmake --preset default -B "$scratch/plain" >/dev/null

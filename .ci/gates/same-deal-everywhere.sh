@@ -1,4 +1,4 @@
-# needs: g++ cmake make googletest file targets
+# needs: g++ cmake make googletest file targets dpkg-dev
 # after: dev cross
 # checks: that every build deals the same table at the same seconds, past 2038 too, each what packaging/expected says it is
 # glibc's generator is the same on every machine, so the programs of
@@ -21,10 +21,11 @@ fail() {
 
 # Each build to deal with: its folder, and its row in packaging/expected.
 builds=()
-while IFS=$'\t' read -r name static triplet suite; do
+while IFS=$'\t' read -r name debian static suite; do
     [[ $suite == - ]] || builds+=("build/$name build/$name")
     toolchain=()
-    [[ $triplet == - ]] || toolchain=(--toolchain cmake/linux-gnu-cross.cmake -DDEALHANDS_TARGET="$name")
+    [[ $debian == "$(dpkg --print-architecture)" ]] ||
+        toolchain=(--toolchain cmake/linux-gnu-cross.cmake -DDEALHANDS_TARGET="$name")
     folder=build/static-$static
     cmake --preset static -B "$folder" "${toolchain[@]}" \
         -DBUILD_TESTING=ON -DDEALHANDS_GTEST_SOURCE=/usr/src/googletest >"$folder.log" 2>&1 ||
@@ -37,7 +38,7 @@ while IFS=$'\t' read -r name static triplet suite; do
     mkdir "$folder/root"
     cp "$folder/tests/dealhands_fixed_clock" "$folder/root/dealhands"
     builds+=("$folder dealhands-$expected_version-linux-$static.tar.gz")
-done < <(targets name static triplet suite)
+done < <(targets name debian static suite)
 
 for build in "${builds[@]}"; do
     read -r folder row <<<"$build"
