@@ -14,10 +14,6 @@
 # the build gives the same bytes however it is varied is reprotest's, in
 # the reproducible gate, which builds the .debs from the .dsc too.
 . .ci/lib/chroot.sh
-fail() {
-    echo "debian-source: $*" >&2
-    exit 1
-}
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 package=dealhands_$(dpkg-parsechangelog -l packaging/debian/changelog -SVersion)
 root=$PWD/build/chroots/bookworm

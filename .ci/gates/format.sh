@@ -5,10 +5,6 @@
 # in a clone, every one in an unpacked tarball, which has no git.  A
 # source laid out otherwise is planted among them, in the same run of
 # clang-format, which must fail on it and on nothing else.
-fail() {
-    echo "format: $*" >&2
-    exit 1
-}
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
 else

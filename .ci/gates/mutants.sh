@@ -8,10 +8,6 @@
 # fails the gate once every fault has been tried.  A fault whose text is
 # not in its file exactly once, or that does not build, fails the gate
 # at once, since it would show nothing; so do tests that fail unplanted.
-fail() {
-    echo "mutants: $*" >&2
-    exit 1
-}
 names=() presets=() selections=() files=() texts=() plants=()
 # fault NAME PRESET TESTS FILE TEXT PLANTED: in FILE, TEXT becomes
 # PLANTED, and TESTS, ctest's options that pick the tests of the

@@ -14,10 +14,6 @@ expected_version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 . packaging/targets.sh
 
 # Fails the gate, saying which step failed and why.
-fail() {
-    echo "same-deal: $*" >&2
-    exit 1
-}
 
 # Each build to deal with: its folder, and its row in packaging/expected.
 builds=()

@@ -5,10 +5,6 @@
 # overflow the heap and a signed number, built with the sanitizer build's
 # own flags, must first fail, so that flags that no longer catch a fault,
 # or let the run go on past one, cannot pass.
-fail() {
-    echo "sanitized-run: $*" >&2
-    exit 1
-}
 planted=build/sanitize-planted
 mkdir -p "$planted"
 cat >"$planted/heap.cpp" <<'PLANTED'

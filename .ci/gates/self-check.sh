@@ -8,10 +8,6 @@
 # a gate after no gate, a loop, a file without a header line, and a
 # missing or broken package, run nothing; --keep-going names every
 # failed gate; a gate file dropped in is a gate.
-fail() {
-    echo "self-check: $*" >&2
-    exit 1
-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/packaging" "$scratch/bin"

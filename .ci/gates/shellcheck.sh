@@ -7,10 +7,6 @@
 # .shellcheckrc names bash for the gate files, which have no #! line.
 # A script with a finding is planted among them, in the same run, which
 # must fail on it and on nothing else.
-fail() {
-    echo "shellcheck: $*" >&2
-    exit 1
-}
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files)
 else

@@ -5,10 +5,6 @@
 # compile database.  A source with a finding is planted among them, in
 # the same run, with a compile command of the database's own, so that
 # the run must fail on it and on nothing else.
-fail() {
-    echo "tidy: $*" >&2
-    exit 1
-}
 planted=$PWD/build/tidy-planted/planted.cpp
 mkdir -p "${planted%/*}"
 cat >"$planted" <<'PLANTED'

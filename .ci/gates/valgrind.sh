@@ -4,10 +4,6 @@
 # A whole run of the developers' build under valgrind's memory checker,
 # which must first fail a planted program that leaks and reads past its
 # memory, run as the program is.
-fail() {
-    echo "valgrind: $*" >&2
-    exit 1
-}
 memcheck() {
     valgrind --quiet --error-exitcode=1 --leak-check=full "$@" </dev/null >/dev/null
 }
