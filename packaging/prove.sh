@@ -84,7 +84,8 @@ prove_notice() {
 }
 
 # Proves one .deb: lintian; Depends as the table says and as
-# dpkg-shlibdeps derives or Debian's archive resolves; and its program.
+# dpkg-shlibdeps derives; and its program.  (CI's newest system has apt
+# resolve each .deb's Depends.)
 prove_deb() {
     local deb=$1 row=$2 arch=$3 work=$scratch/prove-$3
     mkdir -p "$work"
@@ -108,24 +109,6 @@ prove_deb() {
         derived=$(packaging/depends.sh "$program" 2>&1) || true
         [[ $derived == "$depends" ]] ||
             refuse "$row" "packaging/depends.sh derives $derived where dpkg-shlibdeps derives $depends"
-    fi
-    # Debian's packages of the architecture, where the machine has their
-    # lists, must hold a version of each package that Depends names that
-    # satisfies it.
-    if apt-cache show "libc6:$arch" >/dev/null 2>&1; then
-        local wanted package relation wanted_version offered
-        while read -r wanted; do
-            read -r package relation wanted_version <<<"$(tr -d '()' <<<"$wanted")"
-            offered=$(apt-cache show "$package:$arch" 2>/dev/null | sed -n 's/^Version: //p' |
-                sort -V | tail -n 1)
-            [[ -n $offered ]] && { [[ -z $relation ]] ||
-                dpkg --compare-versions "$offered" "$relation" "$wanted_version"; } ||
-                refuse "$row" "its Depends on $wanted: Debian has ${offered:-no $package} for $arch"
-        done < <(tr ',' '\n' <<<"$expected" | sed 's/^ *//')
-    else
-        echo "check-release: not proved that apt resolves the $arch package's Depends:" \
-            "this machine has no $arch package lists" \
-            "(as root: dpkg --add-architecture $arch && apt-get update)"
     fi
     run_program "$row" "$program" "" "$work"
 }

@@ -1,10 +1,11 @@
 # needs: debootstrap git dpkg-dev
 # after: package
-# checks: the dev and clang workflows in a Debian testing chroot, and apt resolving the Depends of the .debs that Debian 12 has no lists for
+# checks: the dev and clang workflows in a Debian testing chroot, and apt resolving the Depends of every .deb
 # The newest system, Debian testing: the developers' workflows pass with
-# warnings as errors.  Debian 12 has no package lists for some of the
-# .debs' architectures, which packaging/targets names, so apt resolves
-# their Depends here.  (piuparts installs and purges the machine's own.)
+# warnings as errors, and apt resolves the Depends of every .deb, from
+# the package lists of its architecture, which testing has for each.
+# (piuparts installs and purges the machine's own on Debian 12, whose C
+# library is the one that every architecture's cross build links.)
 . .ci/lib/chroot.sh
 . packaging/targets.sh
 root=$PWD/build/chroots/testing
@@ -16,13 +17,15 @@ for preset in dev clang; do
         </dev/null 2>&1 | tee "$root/tests-$preset.log"
     tests/ctest_summary.sh "$root/tests-$preset.log"
 done
-while IFS=$'\t' read -r debian deb lists; do
-    [[ $deb == yes && $lists == no ]] || continue
+mapfile -t debs < <(targets debian deb | awk -F '\t' '$2 == "yes" { print $1 }')
+for debian in "${debs[@]}"; do
     cp "build/release/dealhands_${version}-1_$debian.deb" "$root/tmp/"
-    in_chroot "$root" dpkg --add-architecture "$debian"
-    in_chroot "$root" apt-get update -qq
+    [[ $debian == "$(dpkg --print-architecture)" ]] || in_chroot "$root" dpkg --add-architecture "$debian"
+done
+in_chroot "$root" apt-get update -qq
+for debian in "${debs[@]}"; do
     in_chroot "$root" apt-get install -s "/tmp/dealhands_${version}-1_$debian.deb" >"$root/tmp/$debian.plan"
     grep "^Conf dealhands:$debian " "$root/tmp/$debian.plan" >/dev/null
     echo "newest-system: apt resolves the Depends of the $debian package"
-done < <(targets debian deb lists)
+done
 drop_chroot "$root"
