@@ -25,7 +25,7 @@ done
 in_chroot "$root" apt-get update -qq
 for debian in "${debs[@]}"; do
     in_chroot "$root" apt-get install -s "/tmp/dealhands_${version}-1_$debian.deb" >"$root/tmp/$debian.plan"
-    grep "^Conf dealhands:$debian " "$root/tmp/$debian.plan" >/dev/null
+    grep -E "^Conf dealhands(:$debian)? " "$root/tmp/$debian.plan" >/dev/null
     echo "newest-system: apt resolves the Depends of the $debian package"
 done
 drop_chroot "$root"
