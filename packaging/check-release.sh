@@ -21,8 +21,8 @@
 # With FILE..., only those files are checked, and only what they need is
 # rebuilt: one .deb, or one static program, needs its compiler alone.
 # --prove also proves, on the files rebuilt and the builds that made
-# them, what packaging/expected says of each (packaging/prove.sh), and
-# runs the source tarball's own tests; CI's release gate gives it.
+# them, what packaging/expected says of each (packaging/prove.sh); CI's
+# release gate gives it, and its tests gate runs the commit's tests.
 # --keep leaves the rebuild in DIR, and --rebuilt takes the rebuild from
 # DIR instead of making one, so that many copies of a release can be
 # checked against one rebuild.
@@ -223,8 +223,6 @@ if [[ -n $prove ]]; then
         prove_file "$file" &
         checks+=("$file:$!")
     done
-    prove_tests &
-    checks+=("$name.tar.gz:$!")
 fi
 for entry in "${checks[@]}"; do
     wait "${entry##*:}" || refuse "${entry%:*}" "could not be checked to the end"

@@ -197,16 +197,3 @@ prove_file() {
     *.buildinfo) prove_buildinfo "$file" ;;
     esac
 }
-
-# The source tarball passes its own tests, with the test command of its
-# own README.
-prove_tests() {
-    local source=$scratch/tests/$name
-    mkdir -p "$scratch/tests"
-    tar -xzf "$rebuilt/release/$name.tar.gz" -C "$scratch/tests"
-    (cd "$source" && bash -c "$(tests/readme_command.sh Test)" </dev/null) >"$scratch/tests.log" 2>&1 ||
-        true
-    tests/ctest_summary.sh "$scratch/tests.log" 2>/dev/null ||
-        refuse "$name.tar.gz" "fails its own tests: $({ grep -E 'tests passed|Failed|Error' \
-            "$scratch/tests.log" || true; } | tail -n 5 | paste -sd' ')"
-}
