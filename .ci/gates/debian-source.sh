@@ -1,8 +1,8 @@
-# needs: debootstrap git dpkg-dev lintian g++ devscripts binutils-multiarch
+# needs: mmdebstrap git dpkg-dev lintian g++ devscripts binutils-multiarch
 # after: package
 # checks: the source package built, tested and checked as Debian builds it, in a Debian 12 chroot
 # The source package as a distribution's builders take it, in a clean
-# Debian 12 chroot of debootstrap's buildd variant: the release's .dsc
+# Debian 12 chroot of mmdebstrap's buildd variant: the release's .dsc
 # unpacked with dpkg-source and built with dpkg-buildpackage, its tests
 # run and none skipped; lintian on the .dsc, the .changes and the .deb,
 # which may carry only the tags that packaging/lintian-accepted names; a

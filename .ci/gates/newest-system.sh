@@ -1,4 +1,4 @@
-# needs: debootstrap git dpkg-dev
+# needs: mmdebstrap git dpkg-dev
 # after: package
 # checks: the dev and clang workflows in a Debian testing chroot, and apt resolving the Depends of every .deb
 # The newest system, Debian testing: the developers' workflows pass with

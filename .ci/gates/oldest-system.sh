@@ -1,4 +1,4 @@
-# needs: debootstrap git
+# needs: mmdebstrap git
 # after:
 # checks: the README's Run and Test commands in a Debian 11 chroot (CMake 3.18, g++ 10)
 # The oldest system, Debian 11 (CMake 3.18, g++ 10): with only a

@@ -1,14 +1,14 @@
 # Sourced by the gates that build and test in a chroot of a Debian
-# release, made from debootstrap's default mirror.
+# release, which mmdebstrap makes from Debian's mirror.
 
 # Makes the chroot ROOT of the Debian release SUITE, with the packages
-# given and nothing else but the base system of the variant VARIANT, the
-# committed source in /src, and /proc and /dev/pts mounted for apt and
-# the tests.  It is made anew each time, and its mounts go when the
-# gate's shell ends.
+# given and nothing else but the base system of the variant VARIANT, its
+# package lists kept for apt, the committed source in /src, and /proc
+# and /dev/pts mounted for apt and the tests.  It is made anew each
+# time, and its mounts go when the gate's shell ends.
 #   make_chroot ROOT SUITE VARIANT PACKAGE...
 make_chroot() {
-    local root=$1 suite=$2 variant=$3
+    local root=$1 suite=$2 variant=$3 packages
     shift 3
     if ((EUID != 0)); then
         echo "a chroot can only be made as root" >&2
@@ -16,19 +16,17 @@ make_chroot() {
     fi
     drop_chroot "$root"
     mkdir -p "$(dirname "$root")"
-    if ! debootstrap --variant="$variant" "$suite" "$root" >"$root.log" 2>&1; then
+    packages=$(IFS=, && echo "$*")
+    # testing's Release file may be served past its Valid-Until date.
+    if ! mmdebstrap --variant="$variant" --include="$packages" --skip=cleanup/apt/lists \
+        --aptopt='Acquire::Check-Valid-Until "false"' "$suite" "$root" \
+        http://deb.debian.org/debian >"$root.log" 2>&1; then
         tail -n 20 "$root.log" >&2
         return 1
     fi
-    # Mounted before apt runs, which otherwise reports, as an error, that
-    # it found no terminal for dpkg's log.
     mount -t proc proc "$root/proc"
     mount --bind /dev/pts "$root/dev/pts"
     trap 'drop_mounts '"$root" EXIT
-    # testing's Release file may be served past its Valid-Until date.
-    echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99dealhands-ci"
-    in_chroot "$root" apt-get update -qq
-    in_chroot "$root" apt-get install -y -qq --no-install-recommends "$@" >/dev/null
     mkdir "$root/src"
     git archive HEAD | tar -x -C "$root/src"
 }
