@@ -9,9 +9,9 @@
 # archive makes it; the release is then rebuilt from that tarball, with
 # its own packaging/release.sh, in a scratch folder, and every file is
 # compared with the one rebuilt.  A file that differs is named, and
-# diffoscope reports what differs.  The folder must hold exactly the release's
-# files, hidden ones included, and SHA256SUMS must be the one that the
-# rebuild makes, and hold.
+# diffoscope reports what differs.  The folder must hold exactly the
+# release's files, hidden ones included, and SHA256SUMS must be the one
+# that the rebuild makes, and hold.
 #
 # Before it rebuilds, the check compares this machine's packages with
 # the toolchain that the release's .buildinfo records, and names each

@@ -91,10 +91,11 @@ done <<'TABLE'
 TABLE
 
 # Two gates that each wait for the other to start pass only together.
-for gate in left right; do
+for pair in "left right" "right left"; do
+    read -r gate other <<<"$pair"
     plant "$gate" "" "" "touch $gate.started
 for ((second = 0; second < 120; second++)); do
-    [[ ! -e $(sed 's/left/x/; s/right/left/; s/x/right/' <<<$gate).started ]] || exit 0
+    [[ ! -e $other.started ]] || exit 0
     sleep 1
 done
 exit 1"
