@@ -62,8 +62,11 @@ for preset in $(printf '%s\n' "${presets[@]}" | sort -u); do
         fail "the copy's $preset build fails: its log is $copy/$preset.log"
 done
 while read -r preset selection; do
-    tests "$preset" "$selection" ||
-        fail "the tests ${selection:-of} the copy's $preset build fail unplanted: $(tail -n 5 "$copy/tests.log")"
+    # The whole log, since the output of the tests that failed is in it.
+    tests "$preset" "$selection" || {
+        cat "$copy/tests.log" >&2
+        fail "the tests ${selection:-of} the copy's $preset build fail unplanted"
+    }
 done < <(for index in "${!names[@]}"; do echo "${presets[index]} ${selections[index]}"; done | sort -u)
 
 survived=()
