@@ -13,8 +13,6 @@ expected_version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 . packaging/expected.sh
 . packaging/targets.sh
 
-# Fails the gate, saying which step failed and why.
-
 # Each build to deal with: its folder, and its row in packaging/expected.
 builds=()
 while IFS=$'\t' read -r name debian static suite; do
