@@ -36,7 +36,7 @@ fi
 # the given second.
 count() {
     DEALHANDS_TEST_CLOCK=$2 LD_PRELOAD="$work/fixed_clock.so" \
-        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" </dev/null 2>&1 >/dev/null |
+        timeout 300 valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" </dev/null 2>&1 >/dev/null |
         awk '/Collected :/ { print $NF }'
 }
 

@@ -11,10 +11,10 @@ file(MAKE_DIRECTORY ${SCRATCH})
 
 # The emulator's first start may set itself up and say so on stderr.
 execute_process(COMMAND ${EMULATOR} ${PROGRAM}
-    INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET)
+    INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
 
 # Captured through files: execute_process would drop the CRs itself.
-execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} TIMEOUT 120
     INPUT_FILE /dev/null
     RESULT_VARIABLE status
     OUTPUT_FILE ${SCRATCH}/table
@@ -76,7 +76,7 @@ if(NOT seen STREQUAL deck OR NOT tail STREQUAL "\n")
     message(FATAL_ERROR "the table does not hold every card once:\n${lines}")
 endif()
 
-execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} TIMEOUT 120
     INPUT_FILE /dev/null
     OUTPUT_FILE /dev/full
     RESULT_VARIABLE status
@@ -102,7 +102,7 @@ foreach(input "y\nnext\n" "\r\nREST" "\rxREST")
         else()
             set(script [[{ "$@" >/dev/null; cat >"$0.rest"; } <"$0"]])
         endif()
-        execute_process(COMMAND sh -c "${script}" ${SCRATCH}/input ${EMULATOR} ${PROGRAM}
+        execute_process(COMMAND sh -c "${script}" ${SCRATCH}/input ${EMULATOR} ${PROGRAM} TIMEOUT 120
             RESULT_VARIABLE status)
         file(READ ${SCRATCH}/input.rest rest HEX)
         if(NOT status EQUAL 0 OR NOT rest STREQUAL left)

@@ -14,7 +14,7 @@ flag_sets='fedora | -O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gc
 arch | -march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions -Wp,-D_FORTIFY_SOURCE=3 -Wformat -Werror=format-security -fstack-clash-protection -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer -Wp,-D_GLIBCXX_ASSERTIONS | -Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now -Wl,-z,pack-relative-relocs'
 
 second=1797898892
-DEALHANDS_TEST_CLOCK=$second build/dev/tests/dealhands_fixed_clock </dev/null >build/dev/table-$second
+DEALHANDS_TEST_CLOCK=$second timeout 60 build/dev/tests/dealhands_fixed_clock </dev/null >build/dev/table-$second
 
 while IFS='|' read -r name compiler_flags linker_flags; do
     name=$(echo $name)
@@ -30,7 +30,7 @@ while IFS='|' read -r name compiler_flags linker_flags; do
         needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | paste -sd' ')
         [[ $needed == libc.so.6 ]] || fail "$name: $program loads $needed, not libc.so.6 alone"
     done
-    DEALHANDS_TEST_CLOCK=$second "$folder/tests/dealhands_fixed_clock" </dev/null \
+    DEALHANDS_TEST_CLOCK=$second timeout 60 "$folder/tests/dealhands_fixed_clock" </dev/null \
         >"$folder/table-$second"
     cmp build/dev/table-$second "$folder/table-$second" >"$folder/cmp" 2>&1 ||
         fail "$name: the table at $second is not build/dev's: $(cat "$folder/cmp")"

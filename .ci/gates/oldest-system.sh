@@ -9,7 +9,7 @@
 root=$PWD/build/chroots/bullseye
 make_chroot "$root" bullseye minbase g++ cmake make
 in_chroot "$root" cmake --version | head -n 1
-in_chroot "$root" bash -c 'cd /src && eval "$1"' bash "$(tests/readme_command.sh Run)" \
+in_chroot "$root" timeout 600 bash -c 'cd /src && eval "$1"' bash "$(tests/readme_command.sh Run)" \
     </dev/null >"$root/run.out"
 # The table follows the build's last line.
 sed '1,/Built target dealhands$/d' "$root/run.out" >"$root/table"
@@ -18,7 +18,7 @@ sed '1,/Built target dealhands$/d' "$root/run.out" >"$root/table"
 in_chroot "$root" apt-get install -y -qq --no-install-recommends \
     libgtest-dev groff-base mandoc strace >/dev/null
 # In the tree that the Run command built, as a user goes on.
-in_chroot "$root" bash -c 'cd /src && eval "$1"' bash \
+in_chroot "$root" timeout 1200 bash -c 'cd /src && eval "$1"' bash \
     "$(tests/readme_command.sh Test)" </dev/null 2>&1 | tee "$root/tests.log"
 tests/ctest_summary.sh "$root/tests.log"
 drop_chroot "$root"

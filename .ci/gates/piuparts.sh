@@ -19,7 +19,7 @@ mmdebstrap --variant=minbase bookworm "$work/base.tar.gz" "$mirror" >"$work/mmde
 cat >"$work/scripts/post_install_deal" <<'EOF'
 #!/bin/sh
 set -e
-[ "$(/usr/games/dealhands </dev/null | wc -c)" -eq 852 ]
+[ "$(timeout 60 /usr/games/dealhands </dev/null | wc -c)" -eq 852 ]
 [ -f /usr/share/man/man6/dealhands.6.gz ]
 EOF
 chmod 0755 "$work/scripts/post_install_deal"

@@ -50,7 +50,7 @@ grep -q 'interpreter /lib/ld-linux.so.3' build/soft-float.log && ((status == 1))
 # 2026-12-22; the first second past a 32-bit time_t; 2040-01-01.
 for second in 1797898892 2147483648 2208988800; do
     reference=build/dev/table-$second
-    DEALHANDS_TEST_CLOCK=$second build/dev/tests/dealhands_fixed_clock </dev/null >"$reference"
+    DEALHANDS_TEST_CLOCK=$second timeout 60 build/dev/tests/dealhands_fixed_clock </dev/null >"$reference"
     [[ $(wc -c <"$reference") -eq 852 ]] || fail "build/dev at $second: not a table of 852 bytes"
     for build in "${builds[@]}"; do
         read -r folder row <<<"$build"
@@ -58,7 +58,7 @@ for second in 1797898892 2147483648 2208988800; do
         run=()
         expected_run run "$row" "$folder/tests/dealhands_fixed_clock" "$folder/root"
         status=0
-        DEALHANDS_TEST_CLOCK=$second "${run[@]}" </dev/null >"$table" 2>"$table.errors" ||
+        DEALHANDS_TEST_CLOCK=$second timeout 300 "${run[@]}" </dev/null >"$table" 2>"$table.errors" ||
             status=$?
         ((status == 0)) ||
             fail "$folder at $second: \"${run[*]}\" gave status $status: $(head -c 300 "$table.errors")"

@@ -39,7 +39,7 @@ for fault in heap number; do
     g++ $flags -c -o "$planted/$fault.o" "$planted/$fault.cpp"
     # shellcheck disable=SC2086
     g++ $flags -o "$planted/$fault" "$planted/$fault.o" $link_flags
-    ! "$planted/$fault" </dev/null >/dev/null 2>"$planted/$fault.log" ||
+    ! timeout 60 "$planted/$fault" </dev/null >/dev/null 2>"$planted/$fault.log" ||
         fail "the sanitizers' build flags pass a program that overflows the $fault: $flags"
 done
-build/sanitize/dealhands </dev/null >/dev/null
+timeout 120 build/sanitize/dealhands </dev/null >/dev/null

@@ -5,7 +5,7 @@
 # which must first fail a planted program that leaks and reads past its
 # memory, run as the program is.
 memcheck() {
-    valgrind --quiet --error-exitcode=1 --leak-check=full "$@" </dev/null >/dev/null
+    timeout 300 valgrind --quiet --error-exitcode=1 --leak-check=full "$@" </dev/null >/dev/null
 }
 planted=build/valgrind-planted/planted
 mkdir -p "${planted%/*}"
