@@ -4,16 +4,17 @@
 # from which Debian package of this machine, and where the corresponding
 # source is.  The facts come from the package database, so that the
 # notice names the very packages, and versions, that the program was
-# linked from.  packaging/release.sh writes it, and
-# packaging/check-release.sh compares a release's with it.
+# linked from.  packaging/release.sh writes it; RELEASING.md says more.
 #
 #   packaging/notice.sh [--suffix SUFFIX] VERSION PLATFORM PACKAGE...
 #   packaging/notice.sh --texts PACKAGE...
 #
 # The first form prints the notice of dealhands VERSION for PLATFORM
-# ("Linux on x86_64"); the second prints the license texts that must
-# ship beside it, "NAME PATH" a line.  The notice names those files
-# with SUFFIX added, as the Windows zip names its text files.
+# ("Linux on x86_64"); the second prints the texts that must ship beside
+# it, "NAME PATH" a line: each package's Debian copyright file, and each
+# license text of /usr/share/common-licenses that the file names.  The
+# notice names those files with SUFFIX added, as the Windows zip names
+# its text files.
 set -euo pipefail
 
 fail() {
@@ -23,15 +24,12 @@ fail() {
 
 # Sets what is known of a package of a library that a program may be
 # linked with: its upstream source package (a pattern), what the library
-# is, its license, and the license text that ships beside the program,
-# if any.
+# is, and its license.
 describe() {
-    text_name='' text_path=''
     case $1 in
     libc6-dev | libc6-dev-*-cross)
         upstream=glibc what="The GNU C Library"
         license="GNU Lesser General Public License, version 2.1 or later"
-        text_name=LGPL-2.1 text_path=/usr/share/common-licenses/LGPL-2.1
         ;;
     libgcc-*-dev | libgcc-*-dev-*-cross | gcc-mingw-w64-*)
         upstream='gcc-[0-9]+' what="GCC's runtime libraries"
@@ -43,7 +41,6 @@ describe() {
         upstream=mingw-w64 what="The MinGW-w64 runtime"
         license="Zope Public License, version 2.1, and the other terms of
             its copyright notice"
-        text_name=MINGW-W64 text_path=/usr/share/doc/$1/copyright
         ;;
     *) fail "no license is known for the code of the package $1" ;;
     esac
@@ -54,11 +51,22 @@ field() {
     dpkg-query -W -f "\${$2}" "$1" 2>/dev/null || fail "the package $1 is not installed"
 }
 
+# Prints the texts that the package's copyright file names, "NAME PATH"
+# a line, the file first; a text that is a link to another is that one.
+texts_of() {
+    local copyright=/usr/share/doc/$1/copyright path
+    [[ -f $copyright ]] || fail "the package $1 has no $copyright"
+    echo "$1.copyright $copyright"
+    grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$copyright" | xargs -r realpath |
+        sort -u | while read -r path; do
+            echo "${path##*/} $path"
+        done
+}
+
 if [[ ${1:-} == --texts ]]; then
     shift
     for package in "$@"; do
-        describe "$package"
-        [[ -z $text_name ]] || echo "$text_name $text_path"
+        texts_of "$package"
     done | sort -u
     exit 0
 fi
@@ -83,8 +91,9 @@ for package in "$@"; do
     source=$(field "$package" source:Package) source_version=$(field "$package" source:Version)
     echo
     echo "* $what"
-    echo "  License:  $license${text_name:+, in $text_name$suffix}"
+    echo "  License:  $license"
     echo "  Package:  $package $(field "$package" Version), from Debian"
+    echo "  Terms:    $(texts_of "$package" | awk -v suffix="$suffix" '{ print $1 suffix }' | paste -sd, | sed 's/,/, /g')"
     # A cross library is built by a source package of its own from the
     # library's source, which its Built-Using field names.
     if [[ $source =~ ^$upstream$ ]]; then

@@ -30,13 +30,13 @@ run_program() {
     local row=$1 program=$2 root=$3 work=$4 status=0
     local -a run
     expected_run run "$row" "$program" "$root"
-    "${run[@]}" </dev/null >"$work/table" 2>"$work/errors" || status=$?
+    timeout 300 "${run[@]}" </dev/null >"$work/table" 2>"$work/errors" || status=$?
     if ((status != 0)) || [[ $(wc -c <"$work/table") -ne 852 ]]; then
         refuse "$row" "its program, run as \"${run[*]}\", gave status $status and" \
             "$(wc -c <"$work/table") bytes; on stderr: $(head -c 500 "$work/errors")"
     fi
     status=0
-    "${run[@]}" </dev/null >/dev/full 2>"$work/errors" || status=$?
+    timeout 300 "${run[@]}" </dev/null >/dev/full 2>"$work/errors" || status=$?
     if ((status != 1)) ||
         [[ $(cat "$work/errors") != "dealhands: write error: No space left on device" ]]; then
         refuse "$row" "on /dev/full its program gave status $status and" \
@@ -53,10 +53,10 @@ recorded_version() {
 # Proves a static program's notice: it is dealhands' of this version for
 # the platform given, and names exactly the packages that the table says
 # the program holds, each at the version that the .buildinfo records;
-# and each license text that it names ships beside it, as Debian has it.
+# and the terms of those packages ship beside it, as Debian has them.
 #   prove_notice ROW FOLDER PLATFORM SUFFIX
 prove_notice() {
-    local row=$1 files=$2 platform=$3 suffix=$4 notice package package_version recorded text
+    local row=$1 files=$2 platform=$3 suffix=$4 notice package package_version recorded
     notice=$files/NOTICE$suffix
     if [[ ! -f $notice ]]; then
         refuse "$row" "has no NOTICE$suffix"
@@ -73,14 +73,29 @@ prove_notice() {
             refuse "$row" "its NOTICE$suffix names $package $package_version, and the .buildinfo" \
                 "${recorded:-no $package}"
     done < <(tr -d '\r' <"$notice" | sed -n 's/^  Package:  \([^ ]*\) \([^ ,]*\), from Debian$/\1 \2/p')
-    while read -r text; do
-        [[ -f $files/$text ]] || { refuse "$row" "lacks $text, which its NOTICE$suffix names"; continue; }
-        case ${text%"$suffix"} in
-        LGPL-2.1) cmp -s <(tr -d '\r' <"$files/$text") /usr/share/common-licenses/LGPL-2.1 ;;
-        MINGW-W64) cmp -s <(tr -d '\r' <"$files/$text") /usr/share/doc/mingw-w64-x86-64-dev/copyright ;;
-        *) false ;;
-        esac || refuse "$row" "its $text is not the license text that Debian ships"
-    done < <(tr -d '\r' <"$notice" | sed -n 's/.*, in \([A-Za-z0-9.-]*\)$/\1/p')
+    # The terms that ship beside the program are those of the code it
+    # holds, as Debian states them: each package's copyright file, and
+    # each license text of /usr/share/common-licenses that the file names.
+    local copyright path
+    for package in $(expected "$row" holds); do
+        copyright=/usr/share/doc/$package/copyright
+        ships "$row" "$files" "$package.copyright$suffix" "$copyright"
+        while read -r path; do
+            ships "$row" "$files" "${path##*/}$suffix" "$path"
+        done < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$copyright" |
+            xargs -r realpath | sort -u)
+    done
+}
+
+# Refuses a row whose files lack the text given, or hold it otherwise
+# than Debian ships it, line ends aside.
+#   ships ROW FOLDER NAME PATH
+ships() {
+    if [[ ! -f $2/$3 ]]; then
+        refuse "$1" "lacks $3, the terms of what its program holds"
+    elif ! cmp -s <(tr -d '\r' <"$2/$3") "$4"; then
+        refuse "$1" "its $3 is not $4, as Debian ships it"
+    fi
 }
 
 # Proves one .deb: lintian; Depends as the table says and as
