@@ -1,9 +1,10 @@
 # Renders the manual page with every groff warning enabled and fails on
 # any output at all, so that a markup slip is caught before it ships.
-# Its footer must name the program at the version given, whatever
-# system renders it, where groff puts the system's name.
+# Its header must name the page and the games' volume, and its footer
+# the program at the version given, the date and the page, whatever
+# system and groff render it: the macros' own defaults name the system.
 execute_process(
-    COMMAND ${GROFF} -mdoc -ww -z ${PAGE}
+    COMMAND ${GROFF} -man -ww -z ${PAGE}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
@@ -11,14 +12,16 @@ if(NOT status EQUAL 0 OR NOT output STREQUAL "")
     message(FATAL_ERROR "groff (status ${status}) on ${PAGE}:\n${output}")
 endif()
 execute_process(
-    COMMAND ${GROFF} -mdoc -Tascii -P-c ${PAGE}
+    COMMAND ${GROFF} -man -Tascii -P-c ${PAGE}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors)
 string(STRIP "${output}" output)
+string(REGEX MATCH "^[^\n]*" header "${output}")
 string(REGEX REPLACE ".*\n" "" footer "${output}")
-# The footer begins with it; what groff puts at its other end varies.
-if(NOT status EQUAL 0 OR NOT footer MATCHES "^dealhands ${VERSION} ")
-    message(FATAL_ERROR "the footer of ${PAGE} is \"${footer}\", "
-        "not one that names dealhands ${VERSION}${errors}")
+if(NOT status EQUAL 0
+        OR NOT header MATCHES "^DEALHANDS\\(6\\) +Games Manual +DEALHANDS\\(6\\)$"
+        OR NOT footer MATCHES "^dealhands ${VERSION} +[0-9]+-[0-9]+-[0-9]+ +DEALHANDS\\(6\\)$")
+    message(FATAL_ERROR "the header of ${PAGE} is \"${header}\" and its footer \"${footer}\", "
+        "not the page's, the games' volume's and dealhands ${VERSION}'s${errors}")
 endif()
