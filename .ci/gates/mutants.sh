@@ -75,10 +75,10 @@ fault 'a cell that is no card read back as no fault' dev ReadTable.RefusesWhatIs
     'ADD_FAILURE() << "no card has the label \"" << cell << "\"";' '(void)cell;'
 fault "a child's processor time measured without its user time" dev Harness.ProcessorTimeGrowsForAChildThatSpins \
     tests/program_run.cpp 'return user + system;' 'return system;'
-fault "the manual page's footer left to the system" dev man_page_renders_clean src/console/dealhands.6.in \
-    '.Os dealhands @PROJECT_VERSION@' '.Os'
+fault "the manual page's footer without the program's version" dev man_page_renders_clean \
+    src/console/dealhands.6.in '"dealhands @PROJECT_VERSION@" "Games Manual"' '"" "Games Manual"'
 fault "a manual page date that mandoc cannot read" dev man_page_passes_mandoc_lint src/console/dealhands.6.in \
-    '.Dd December 25, 2026' '.Dd Decembre 25, 2026'
+    '.TH DEALHANDS 6 2026-12-25' '.TH DEALHANDS 6 2026-25-12'
 fault 'the manual page installed in section 1' dev install_lays_out_program_and_page packaging/CMakeLists.txt \
     'install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)' \
     'install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)'
@@ -87,7 +87,7 @@ fault "a word of the Debian copyright file's license changed" dev debian_copyrig
 fault "the README's sample table other than the deal" dev docs_show_what_the_program_deals README.md \
     'heart 2        diamond 9      ' 'diamond 9      heart 2        '
 fault "the README's list of .debs without s390x" dev readme_offers_every_build README.md \
-    'armhf, riscv64, ppc64el and s390x.' 'armhf, riscv64 and ppc64el.'
+    'ppc64el and s390x.  `<arch>`' 'and ppc64el.  `<arch>`'
 # With no pseudo-terminal device, as in a chroot without /dev/pts, the
 # tests that need one must fail, since CI allows no skip.
 outside 'no pseudo-terminal, and no test may be skipped' dev \
