@@ -19,11 +19,11 @@ fail() {
     exit 1
 }
 
-# "This is what glibc deals at the second N (...)", and then the table
-# in a code block.
-second=$(tr '\n' ' ' <"$readme" | sed -n 's/.*This is what glibc deals at the second \([0-9]*\).*/\1/p')
+# "... what glibc deals at the second N (...)", and then the table in a
+# code block.
+second=$(tr '\n' ' ' <"$readme" | sed 's/  */ /g' | sed -n 's/.*what glibc deals at the second \([0-9]*\).*/\1/p')
 [ -n "$second" ] || fail "$readme names no second of its sample table"
-awk '/This is what glibc deals at the second/ { found = 1 }
+awk '/what glibc deals/ { found = 1 }
     found && /^```/ { if (inside) exit; inside = 1; next }
     inside' "$readme" >"$scratch/sample"
 DEALHANDS_TEST_CLOCK=$second "$@" </dev/null >"$scratch/table"

@@ -38,9 +38,9 @@ statics=$(column 4 4)
 # "the package for each of A, B and C."
 compare "the .debs of the release" "$debs" "$(after 'the package for each of' |
     sed 's/\..*//; s/ and /, /g' | tr ',' '\n' | sed 's/^ *//; s/ *$//' | sed '/^$/d' | sort)"
-# "... what `dpkg --print-architecture` prints: `A` on ..., then:".
+# "... what `dpkg --print-architecture` prints: `A` on ..., `B` on ...."
 compare "the architectures that dpkg prints" "$debs" "$(after 'what `dpkg --print-architecture` prints:' |
-    sed 's/then:.*//' | grep -o '`[^`]*`' | tr -d '`' | sort)"
+    sed 's/\..*//' | grep -o '`[^`]*`' | tr -d '`' | sort)"
 # "`<arch>` is what `uname -m` prints: `A` (...); `B`, also for `b`; ...".
 compare "the static programs" "$statics" "$(after 'is what `uname -m` prints:' |
     sed 's/\.$//' | tr ';' '\n' | sed -n 's/^ *`\([^`]*\)`.*/\1/p' | sort)"
