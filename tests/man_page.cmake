@@ -3,6 +3,7 @@
 # Its header must name the page and the games' volume, and its footer
 # the program at the version given, the date and the page, whatever
 # system and groff render it: the macros' own defaults name the system.
+# Bold and underlining are left out, as groff 1.23 underlines the title.
 execute_process(
     COMMAND ${GROFF} -man -ww -z ${PAGE}
     RESULT_VARIABLE status
@@ -12,7 +13,7 @@ if(NOT status EQUAL 0 OR NOT output STREQUAL "")
     message(FATAL_ERROR "groff (status ${status}) on ${PAGE}:\n${output}")
 endif()
 execute_process(
-    COMMAND ${GROFF} -man -Tascii -P-c ${PAGE}
+    COMMAND ${GROFF} -man -Tascii -P-cbou ${PAGE}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors)
