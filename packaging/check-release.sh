@@ -1,53 +1,31 @@
 #!/usr/bin/env bash
-# Checks a release folder, as packaging/release.sh makes it, against the
-# commit checked out, whose CHANGELOG names the version:
+# Checks a folder of release files, as downloaded: each file of the
+# release that it holds must be, byte for byte, the file that the
+# release's source makes, rebuilt here from its tarball.  RELEASING.md
+# says what it proves and how to use it.
 #
-#   packaging/check-release.sh [--prove] [--keep DIR | --rebuilt DIR] FOLDER [FILE...]
-#
-# One rule holds for every file: it must be, byte for byte, the file
-# that the source makes.  The source tarball must be the commit, as git
-# archive makes it; the release is then rebuilt from that tarball, with
-# its own packaging/release.sh, in a scratch folder, and every file is
-# compared with the one rebuilt.  A file that differs is named, and
-# diffoscope reports what differs.  The folder must hold exactly the
-# release's files, hidden ones included, and SHA256SUMS must be the one
-# that the rebuild makes, and hold.
-#
-# Before it rebuilds, the check compares this machine's packages with
-# the toolchain that the release's .buildinfo records, and names each
-# package whose version differs: a rebuild with another toolchain may
-# give other bytes, and the refusals then say so.
-#
-# With FILE..., only those files are checked, and only what they need is
-# rebuilt: one .deb, or one static program, needs its compiler alone.
-# --prove also proves, on the files rebuilt and the builds that made
-# them, what packaging/expected says of each (packaging/prove.sh); CI's
-# release gate gives it, and its tests gate runs the commit's tests.
-# --keep leaves the rebuild in DIR, and --rebuilt takes the rebuild from
-# DIR instead of making one, so that many copies of a release can be
-# checked against one rebuild.
-#
-# Each fault is a line of its own that names the file, and the check
-# fails, with status 1, if it found any.  It changes nothing on the
-# machine outside its scratch folder and DIR.
+#   packaging/check-release.sh [--complete] [--prove] [--keyring FILE]
+#                              [--keep DIR | --rebuilt DIR] FOLDER [FILE...]
 set -Eeuo pipefail
 export LC_ALL=C
-cd "$(dirname "$0")/.."
-
-usage="usage: packaging/check-release.sh [--prove] [--keep DIR | --rebuilt DIR] FOLDER [FILE...]"
-prove='' keep='' rebuilt_from=''
+usage="usage: packaging/check-release.sh [--complete] [--prove] [--keyring FILE] [--keep DIR | --rebuilt DIR] FOLDER [FILE...]"
+complete='' prove='' keyring='' keep='' rebuilt_from=''
+# Paths given are the caller's, so they are resolved before the check
+# moves to its own tree.
 while (($# > 0)); do
     case $1 in
+    --complete) complete=yes && shift ;;
     --prove) prove=yes && shift ;;
-    --keep | --rebuilt)
-        (($# >= 2)) || { echo "$usage" >&2; exit 2; }
-        if [[ $1 == --keep ]]; then keep=$2; else rebuilt_from=$2; fi
+    --keyring | --keep | --rebuilt)
+        (($# >= 2)) || { echo "$usage" >&2 && exit 2; }
+        case $1 in
+        --keyring) keyring=$(realpath -e -- "$2") || exit 2 ;;
+        --keep) keep=$(realpath -m -- "$2") ;;
+        --rebuilt) rebuilt_from=$(realpath -e -- "$2") || exit 2 ;;
+        esac
         shift 2
         ;;
-    -*)
-        echo "$usage" >&2
-        exit 2
-        ;;
+    -*) echo "$usage" >&2 && exit 2 ;;
     *) break ;;
     esac
 done
@@ -56,11 +34,12 @@ if (($# == 0)) || [[ -n $keep && -n $rebuilt_from ]]; then
     exit 2
 fi
 if [[ ! -d $1 ]]; then
-    echo "check-release: $1: no such folder" >&2
+    echo "check-release: $(printf %q "$1"): no such folder" >&2
     exit 1
 fi
-folder=$(cd "$1" && pwd)
+folder=$(realpath -e -- "$1")
 shift
+cd "$(dirname "$0")/.."
 if ! command -v diffoscope >/dev/null; then
     echo "check-release: diffoscope is needed to show what differs: apt-get install diffoscope-minimal" >&2
     exit 2
@@ -99,41 +78,77 @@ differences() {
         --new-line-format=$'has "%l", which it must not\n' "$3" "$4" || true)
 }
 
-# The files to check: those named, or every file of the release.
-mapfile -t release_files < <(expected_files)
-release_files+=(SHA256SUMS)
-if (($# > 0)); then
-    files=("$@")
-    for file in "${files[@]}"; do
-        [[ " ${release_files[*]} " == *" $file "* ]] ||
-            refuse "$file" "is no file of the release of $version"
-        [[ -f $folder/$file ]] || refuse "$file" "is not in $folder"
-    done
-    if [[ -s $faults ]]; then
-        echo "check-release: $folder is refused: only files of the release in it can be checked" >&2
-        exit 1
+# The release's files, those whose checksums SHA256SUMS and the
+# .buildinfo record, and the signatures that may come with them.
+mapfile -t listed < <(expected_files | sort)
+signatures=(SHA256SUMS.asc "$name.tar.gz.asc")
+release_files=("${listed[@]}" SHA256SUMS "${signatures[@]}")
+is_release_file() {
+    [[ " ${release_files[*]} " == *" $1 "* ]]
+}
+
+# The files to check: those named, or those of the release that the
+# folder holds.  A name is read whole, whatever bytes it holds, and a
+# file of the release must be a regular file: a link, a folder, a FIFO
+# or a device named like one is refused, and never opened.
+present=()
+regular() {
+    if [[ -L $folder/$1 || ! -f $folder/$1 ]]; then
+        refuse "$(printf %q "$1")" "is not a regular file, so it is not checked"
+    else
+        present+=("$1")
     fi
+}
+if (($# > 0)); then
+    for file in "$@"; do
+        if ! is_release_file "$file"; then
+            refuse "$(printf %q "$file")" "is no file of the release of $version"
+        elif [[ ! -e $folder/$file && ! -L $folder/$file ]]; then
+            refuse "$file" "is not in $folder"
+        else
+            regular "$file"
+        fi
+    done
 else
-    files=("${release_files[@]}")
-    # The folder holds the release's files and nothing else: a hidden
-    # file is a file too.
-    differences "$folder" "" <(printf '%s\n' "${files[@]}" | sort) \
-        <(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)
+    while IFS= read -r -d '' file; do
+        if is_release_file "$file"; then
+            regular "$file"
+        else
+            refuse "$(printf %q "$file")" "is no file of the release of $version, which the folder must not hold"
+        fi
+    done < <(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\0' | sort -z)
+fi
+has() {
+    [[ " ${present[*]} " == *" $1 "* ]]
+}
+absent=()
+for file in "${listed[@]}" SHA256SUMS; do
+    has "$file" || absent+=("$file")
+done
+if [[ -n $complete ]]; then
+    for file in "${absent[@]}"; do
+        refuse "$file" "is missing: the folder lacks \"$file\", which it must have"
+    done
 fi
 
-# The tarball is the commit, as git archive makes it and release.sh
-# compresses it; the rest is rebuilt from it.
+# The source: in a clone, the commit checked out, which the tarball must
+# be; elsewhere, as in the tarball unpacked, the folder's own tarball.
 tarball=$scratch/$name.tar.gz
-git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$tarball"
-if [[ " ${files[*]} " == *" $name.tar.gz "* && -f $folder/$name.tar.gz ]] && ! cmp -s "$folder/$name.tar.gz" "$tarball"; then
-    if cmp -s <(zcat "$tarball") <(zcat "$folder/$name.tar.gz" 2>/dev/null); then
-        refuse "$name.tar.gz" "is the commit checked out, compressed otherwise than release.sh does"
-    else
-        refuse "$name.tar.gz" "is not the commit checked out, as git archive makes it"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$tarball"
+    if has "$name.tar.gz" && ! cmp -s "$folder/$name.tar.gz" "$tarball"; then
+        refuse "$name.tar.gz" "is not the commit checked out, $(git rev-parse HEAD), as git archive makes it"
+        echo "check-release: $folder is refused: the other files are rebuilt from the tarball" >&2
+        exit 1
     fi
-    echo "check-release: $folder is refused: the other files are rebuilt from the tarball" >&2
+elif [[ -f $folder/$name.tar.gz && ! -L $folder/$name.tar.gz ]]; then
+    cp "$folder/$name.tar.gz" "$tarball"
+else
+    echo "check-release: $folder holds no $name.tar.gz, from which the rest is rebuilt" >&2
     exit 1
 fi
+commit=$(zcat "$tarball" | head -c 2048 | grep -a -o 'comment=[0-9a-f]\{40\}' | head -n 1 || true)
+commit=${commit#comment=}
 
 # Prints the packages that a .buildinfo records, "NAME VERSION" a line.
 recorded_toolchain() {
@@ -141,34 +156,33 @@ recorded_toolchain() {
         on { sub(/^ /, ""); sub(/,$/, ""); gsub(/[()=]/, ""); print $1, $2 }' "$1"
 }
 
-# The toolchain that the release records, against this machine's.
-toolchain=()
+# The toolchain that the release records, against this machine's: the
+# packages that differ are named once, and in each refusal of a file.
 buildinfo=$folder/$name.buildinfo
-if [[ -f $buildinfo ]]; then
+toolchain_differs=''
+if has "$name.buildinfo"; then
     while read -r package recorded; do
         here=$(dpkg-query -W -f '${db:Status-Status} ${Version}' "$package" 2>/dev/null || true)
-        if [[ $here != "installed $recorded" ]]; then
-            here=${here#installed }
-            echo "check-release: the release was made with $package $recorded;" \
-                "this machine has ${here:-no $package}" >&2
-            toolchain+=("$package $recorded there, ${here:-none} here")
-        fi
-    done < <(recorded_toolchain "$buildinfo")
-else
-    echo "check-release: $folder has no $name.buildinfo, so this machine's toolchain is not" \
-        "compared with the release's" >&2
-fi
-# What a refusal of a file that differs says of the toolchain.
-toolchain_differs=''
-if ((${#toolchain[@]} > 0)); then
-    toolchain_differs="; this machine's toolchain differs from the release's: $(printf '%s; ' \
-        "${toolchain[@]:0:5}" | sed 's/; $//')"
-    ((${#toolchain[@]} <= 5)) || toolchain_differs+=", and $((${#toolchain[@]} - 5)) packages more"
+        [[ $here == "installed $recorded" ]] || echo "$package $recorded there, ${here#installed } here"
+    done < <(recorded_toolchain "$buildinfo") | sed 's/ there,  here$/ there, none here/' >"$scratch/toolchain"
+    if [[ -s $scratch/toolchain ]]; then
+        count=$(wc -l <"$scratch/toolchain")
+        toolchain_differs="; $count packages of this machine differ from the .buildinfo's, such as"
+        toolchain_differs+=" $(head -n 3 "$scratch/toolchain" | paste -sd';' | sed 's/;/; /g')"
+        echo "check-release: this machine's toolchain differs from the release's in $count packages:" \
+            "$(head -n 5 "$scratch/toolchain" | paste -sd';' | sed 's/;/; /g')$( ((count <= 5)) || echo ", and more")" |
+            fold -s -w 100 >&2
+    fi
 fi
 
-# Rebuilds the files to check, and each file that the proofs read.
+# The files to rebuild: every one present but the records and the
+# signatures, which are checked against the files themselves.
+rebuild=()
+for file in "${present[@]}"; do
+    case $file in SHA256SUMS | *.asc | *.buildinfo) ;; *) rebuild+=("$file") ;; esac
+done
 if [[ -n $rebuilt_from ]]; then
-    rebuilt=$(realpath "$rebuilt_from")
+    rebuilt=$rebuilt_from
 else
     rebuilt=${keep:-$scratch/rebuilt}
     if [[ -e $rebuilt ]] && [[ -n $(ls -A "$rebuilt") ]]; then
@@ -176,13 +190,11 @@ else
         exit 2
     fi
     mkdir -p "$rebuilt"
-    rebuilt=$(realpath "$rebuilt")
     tar -xzf "$tarball" -C "$scratch"
-    wanted=()
-    (($# == 0)) || wanted=("${files[@]}")
-    [[ -z $prove ]] || wanted=()
-    if ! "$scratch/$name/packaging/release.sh" --source "$tarball" --builds "$rebuilt/builds" \
-        "$rebuilt/release" "${wanted[@]}" >"$scratch/rebuild.log" 2>&1; then
+    [[ -z $prove ]] || rebuild=()
+    if { [[ -n $prove ]] || ((${#rebuild[@]} > 0)); } &&
+        ! "$scratch/$name/packaging/release.sh" --source "$tarball" --builds "$rebuilt/builds" \
+            "$rebuilt/release" "${rebuild[@]}" >"$scratch/rebuild.log" 2>&1; then
         tail -n 30 "$scratch/rebuild.log" >&2
         echo "check-release: $folder cannot be checked: its source did not rebuild here" >&2
         exit 1
@@ -193,7 +205,6 @@ fi
 # diffoscope reports it, down into the archives' members.
 compare() {
     local file=$1
-    [[ -f $folder/$file ]] || return 0
     if [[ ! -f $rebuilt/release/$file ]]; then
         refuse "$file" "was not rebuilt here, so it cannot be compared"
         return
@@ -204,22 +215,72 @@ compare() {
         sed -n '3,42s/^/    /p' >&2 || true
 }
 checks=()
-for file in "${files[@]}"; do
-    if [[ $file == SHA256SUMS ]]; then
-        compare SHA256SUMS
-        [[ ! -f $folder/SHA256SUMS ]] ||
-            (cd "$folder" && sha256sum --strict --quiet -c SHA256SUMS) >"$scratch/sums" 2>&1 ||
-            refuse SHA256SUMS "does not hold: $(paste -sd' ' "$scratch/sums")"
-    else
-        compare "$file" &
-        checks+=("$file:$!")
-    fi
+for file in "${present[@]}"; do
+    case $file in SHA256SUMS | *.asc | *.buildinfo) continue ;; esac
+    compare "$file" &
+    checks+=("$file:$!")
 done
+
+# The records hold for the files present, name exactly the release's
+# files, and are in the release's form: SHA256SUMS as sha256sum writes
+# it, one line a file in the C locale's order; the .buildinfo as
+# dpkg-genbuildinfo writes it, for this version, its date and its
+# environment.  Neither is compared with one made here, whose
+# toolchain may be newer.
+(cd "$folder" && sha256sum -- "${present[@]}") >"$scratch/sums"
+if has SHA256SUMS; then
+    differences SHA256SUMS "" <(printf '%s\n' "${listed[@]}") <(sed -E 's/^[^ ]* [ *]//' "$folder/SHA256SUMS")
+    grep -Evq '^[0-9a-f]{64}  [^ ]+$' "$folder/SHA256SUMS" &&
+        refuse SHA256SUMS "is not in sha256sum's form: $(grep -Ev '^[0-9a-f]{64}  [^ ]+$' "$folder/SHA256SUMS" | head -n 1)"
+    while read -r sum file; do
+        grep -qxF "$sum  $file" "$folder/SHA256SUMS" || refuse SHA256SUMS "does not hold for $file"
+    done < <(grep -Ev '  (SHA256SUMS|.*\.asc)$' "$scratch/sums" || true)
+fi
+if has "$name.buildinfo"; then
+    fields=$(grep -o '^[A-Za-z0-9-]*:' "$buildinfo" | paste -sd' ')
+    [[ $fields == "Format: Source: Binary: Architecture: Version: Checksums-Md5: Checksums-Sha1: Checksums-Sha256: Build-Origin: Build-Architecture: Build-Date: Installed-Build-Depends: Environment:" ]] ||
+        refuse "$name.buildinfo" "is not in the release's form: its fields are $fields"
+    differences "$name.buildinfo" "" <(printf 'Format: 1.0\nSource: dealhands\nBinary: dealhands\nVersion: %s\nBuild-Date: %s\nEnvironment:\n LC_ALL="C"\n SOURCE_DATE_EPOCH="%s"\n' \
+        "$version" "$(dpkg-parsechangelog -l CHANGELOG -SDate)" "$(dpkg-parsechangelog -l CHANGELOG -STimestamp)") \
+        <(grep -E '^(Format|Source|Binary|Version|Build-Date|Environment):|^ (LC_ALL|SOURCE_DATE_EPOCH)=' "$buildinfo" || true)
+    for field in Md5 Sha1 Sha256; do
+        awk -v field="Checksums-$field:" '/^[^ ]/ { on = $0 == field; next } on { print $3 }' "$buildinfo" \
+            >"$scratch/named-$field"
+        differences "$name.buildinfo" "Checksums-$field" \
+            <(printf '%s\n' "${listed[@]}" | grep -vx "$name.buildinfo") "$scratch/named-$field"
+    done
+    for file in "${rebuild[@]}"; do
+        line=" $(sha256sum <"$folder/$file" | cut -d' ' -f1) $(stat -c %s "$folder/$file") $file"
+        grep -qxF -- "$line" "$buildinfo" || refuse "$name.buildinfo" "does not hold for $file"
+    done
+fi
+
+# The signatures, by the key given or the one that the source names:
+# SHA256SUMS and the tarball must each be signed by it.
+[[ -n $keyring || ! -f packaging/debian/upstream/signing-key.asc ]] ||
+    keyring=$PWD/packaging/debian/upstream/signing-key.asc
+signed=''
+if [[ -n $keyring ]]; then
+    gpg --batch --quiet --homedir "$scratch" --dearmor <"$keyring" >"$scratch/keyring.gpg" 2>/dev/null ||
+        cp "$keyring" "$scratch/keyring.gpg"
+    for file in SHA256SUMS "$name.tar.gz"; do
+        has "$file" || continue
+        if ! has "$file.asc"; then
+            refuse "$file" "has no signature, $file.asc"
+        elif ! gpgv --keyring "$scratch/keyring.gpg" "$folder/$file.asc" "$folder/$file" \
+            >"$scratch/gpgv" 2>&1; then
+            refuse "$file.asc" "is no good signature of $file by the key of $keyring:" \
+                "$(grep -m 1 -E 'BAD|No public key|no signature|not a detached' "$scratch/gpgv" || tail -n 1 "$scratch/gpgv")"
+        else
+            signed+=" $file.asc"
+        fi
+    done
+fi
 
 # The proofs of what the files are, on the files rebuilt.
 if [[ -n $prove ]]; then
     . packaging/prove.sh
-    for file in "${files[@]}"; do
+    for file in "${present[@]}"; do
         prove_file "$file" &
         checks+=("$file:$!")
     done
@@ -231,8 +292,21 @@ if [[ -s $faults ]]; then
     echo "check-release: $folder is refused: $(wc -l <"$faults") faults" >&2
     exit 1
 fi
-if (($# > 0)); then
-    echo "check-release: $* in $folder: the files that the source makes, of $version"
-else
-    echo "check-release: $folder holds a sound release of $version"
+# What was checked, and what was not: a signature is checked only by
+# its key.
+checked=() unchecked=()
+for file in "${present[@]}"; do
+    if [[ $file != *.asc || " $signed " == *" $file "* ]]; then checked+=("$file"); else unchecked+=("$file"); fi
+done
+if ((${#checked[@]} == 0)); then
+    echo "check-release: $folder holds no file of the release of $version to check" >&2
+    exit 1
 fi
+echo "check-release: in $folder, these files are sound, what the source of dealhands $version" \
+    "makes${commit:+ (commit $commit)}: ${checked[*]}"
+if [[ -z $keyring ]]; then
+    echo "check-release: the release's signatures were not checked: no key was given with --keyring," \
+        "and the source has no packaging/debian/upstream/signing-key.asc"
+fi
+((${#unchecked[@]} == 0)) || echo "check-release: not checked, with no key to check them: ${unchecked[*]}"
+((${#absent[@]} == 0)) || echo "check-release: not checked, since the folder lacks them: ${absent[*]}"

@@ -27,9 +27,15 @@
 # Two runs on one commit give the same bytes, wherever and whenever they
 # run and whoever runs them: every time stamp is the newest CHANGELOG
 # entry's date, as SOURCE_DATE_EPOCH, and every mode, owner, order and
-# time zone is fixed here.
+# time zone is fixed here.  The builds see no environment of the
+# caller's: the script runs again in one of its own, and its files are
+# staged apart and moved into FOLDER at the end, where nothing else is
+# touched.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+if [[ ${DEALHANDS_RELEASE_ENVIRONMENT:-} != own ]]; then
+    exec env -i DEALHANDS_RELEASE_ENVIRONMENT=own PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent \
+        LC_ALL=C TZ=UTC /bin/bash "$0" "$@"
+fi
 usage="usage: packaging/release.sh [--source TARBALL] [--builds FOLDER] [FOLDER [FILE...]]"
 given_source='' builds=''
 while (($# > 0)); do
@@ -50,8 +56,15 @@ while (($# > 0)); do
     *) break ;;
     esac
 done
-folder=${1:-build/release}
-(($# == 0)) || shift
+# The paths given are the caller's, and the folder is made up front.
+destination=''
+if (($# > 0)); then
+    destination=$(mkdir -p -- "$1" && realpath -- "$1")
+    shift
+fi
+cd "$(dirname "$0")/.."
+destination=${destination:-$PWD/build/release}
+mkdir -p "$destination"
 
 if [[ -z $given_source && -n $(git status --porcelain) ]]; then
     echo "release: the tree has uncommitted changes; commit them first" >&2
@@ -130,14 +143,14 @@ export LC_ALL=C TZ=UTC
 umask 022
 
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 builds=${builds:-$work}
-mkdir -p "$folder"
-folder=$(cd "$folder" && pwd)
-rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"
-# A release that stops halfway leaves none of its files, rather than
-# some without their SHA256SUMS.
-trap 'status=$?; rm -rf "$work"; ((status == 0)) || rm -f "$folder"/dealhands[-_]* "$folder/SHA256SUMS"' \
-    EXIT
+export CMAKE_BUILD_PARALLEL_LEVEL
+CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
+# The files are made here, and moved into the destination only once all
+# of them are: a release that stops halfway leaves none of its files.
+folder=$work/out
+mkdir "$folder"
 
 tarball=$folder/$name.tar.gz
 if [[ -n $given_source ]]; then
@@ -388,5 +401,7 @@ if [[ -n $whole ]]; then
     buildinfo
     (cd "$folder" && sha256sum -- dealhands[-_]* >SHA256SUMS)
 fi
-echo "release: $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $folder:"
-(cd "$folder" && ls -l -- dealhands[-_]* ${whole:+SHA256SUMS})
+mapfile -t made < <(cd "$folder" && ls)
+mv -f -- "${made[@]/#/$folder/}" "$destination/"
+echo "release: $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $destination:"
+(cd "$destination" && ls -l -- "${made[@]}")
