@@ -3,13 +3,15 @@
 # checks: that the release check refuses each fault planted alone on a copy of the release, with status 1, a line that names its file and what differs
 # Each kind of fault is planted alone, on a copy of the release of its
 # own, with SHA256SUMS made anew unless the fault is in SHA256SUMS, and
-# the check of each copy must fail with status 1, a line that names the
-# file planted and, in what it says, what differs.  Every file of the
-# release is compared byte for byte with the rebuild that the release
-# gate kept, so the kinds are one or more for each kind of file and each
-# refusal of the check, those that an attacker would plant first.
+# the whole check of each copy must end, within a deadline, with status
+# 1, a line that names the file planted and, in what it says, what
+# differs.  Every file of the release is compared byte for byte with the
+# rebuild that the release gate kept, so the kinds are one or more for
+# each kind of file and each refusal of the check, those that an
+# attacker would plant first, and what no check may open or misread.
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
 dated=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)
+tree=$PWD
 scratch=$PWD/build/tampered-parts copies=$PWD/build/tampered
 rm -rf "$scratch" "$copies"
 mkdir -p "$scratch" "$copies"
@@ -58,7 +60,6 @@ setuid_postinst() {
 # Each kind: its name, the file that its check must name, a text that
 # the check's output must hold, and the command that plants it, where
 # COPY and SCRATCH stand for the copy's folder and the plants' parts.
-other_gxx=12.2.0-99
 kinds=(
     "maintainer script|${deb}_$native.deb|postinst|repack COPY ${deb}_$native.deb setuid_postinst"
     "setuid program in a .deb|${deb}_$native.deb|-rwsr-xr-x|repack COPY ${deb}_$native.deb chmod 4755 usr/games/dealhands"
@@ -75,10 +76,15 @@ kinds=(
     "other debian folder|dealhands_$version-1.debian.tar.xz||sh -c 'echo more | xz >>\"\$1\"' sh COPY/dealhands_$version-1.debian.tar.xz"
     "other orig tarball|dealhands_$version.orig.tar.gz||sh -c 'echo more | gzip -9n >>\"\$1\"' sh COPY/dealhands_$version.orig.tar.gz"
     "tarball not the commit|dealhands-$version.tar.gz|is not the commit checked out|sh -c 'echo more | gzip -9n >>\"\$1\"' sh COPY/dealhands-$version.tar.gz"
-    "other compiler in the .buildinfo|dealhands-$version.buildinfo|g++-12 $other_gxx there, $(dpkg-query -W -f '${Version}' g++-12) here|sed -i -E 's/^( g\\+\\+-12 \\(= )[^)]*\\)/\\1$other_gxx)/' COPY/dealhands-$version.buildinfo"
-    "file of no release|COPYPATH|has \"${deb}_none.deb\", which it must not|cp COPY/${deb}_$native.deb COPY/${deb}_none.deb"
-    "hidden file|COPYPATH|has \".evil\", which it must not|sh -c 'echo more >\"\$1/.evil\"' sh COPY"
-    "file missing|COPYPATH|lacks \"$zip\", which it must have|rm COPY/$zip"
+    ".buildinfo that does not hold|dealhands-$version.buildinfo|does not hold for|sed -i '/^Checksums-Sha256:/{n;s/^ ./ 0/}' COPY/dealhands-$version.buildinfo"
+    "file of no release|${deb}_none.deb|is no file of the release|cp COPY/${deb}_$native.deb COPY/${deb}_none.deb"
+    "hidden file|.evil|is no file of the release|sh -c 'echo more >\"\$1/.evil\"' sh COPY"
+    "file missing|$zip|is missing|rm COPY/$zip"
+    "folders named like files|${deb}_$native.deb|is not a regular file|sh -c 'rm \"\$1\"/SHA256SUMS \"\$1/\$2\" && mkdir \"\$1\"/SHA256SUMS \"\$1/\$2\"' sh COPY ${deb}_$native.deb"
+    "two names in one|\$'SHA256SUMS\\n${deb}_$native.deb'|is no file of the release|rm COPY/SHA256SUMS COPY/${deb}_$native.deb && touch COPY/SHA256SUMS\$'\\n'${deb}_$native.deb"
+    "FIFO named like a .deb|${deb}_$native.deb|is not a regular file|sh -c 'rm \"\$1/\$2\" && mkfifo \"\$1/\$2\"' sh COPY ${deb}_$native.deb"
+    "link to /dev/zero|dealhands-$version-linux-s390x.tar.gz|is not a regular file|ln -sf /dev/zero COPY/dealhands-$version-linux-s390x.tar.gz"
+    "relative folder|$static.tar.gz|-rwsr-xr-x|repack COPY $static.tar.gz chmod 4755 dealhands"
     "zip not summed|SHA256SUMS||sed -i '/windows-x86_64.zip\$/d' COPY/SHA256SUMS"
     "summed twice|SHA256SUMS||sed -i 1p COPY/SHA256SUMS"
 )
@@ -92,12 +98,15 @@ for index in "${!kinds[@]}"; do
     plant=${plant//COPY/\"\$copy\"}
     eval "${plant//SCRATCH/\"\$scratch\"}"
     # SHA256SUMS is made anew, so that only the file planted is wrong.
-    if [[ $file != SHA256SUMS ]]; then
+    if [[ $file != SHA256SUMS && -f $copy/SHA256SUMS ]]; then
         (cd "$copy" && find . -mindepth 1 -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
             xargs sha256sum -- >SHA256SUMS)
     fi
-    { packaging/check-release.sh --rebuilt build/rebuilt "$copy" >"$copy.log" 2>&1 && echo 0 || echo $?; } \
-        >"$copy.status" &
+    # The relative folder is the caller's, in the copies' folder.
+    folder=$copy
+    [[ $what != "relative folder" ]] || folder=$index
+    { (cd "$copies" && timeout 300 "$tree/packaging/check-release.sh" --complete --rebuilt "$tree/build/rebuilt" \
+        "$folder") >"$copy.log" 2>&1 && echo 0 || echo $?; } >"$copy.status" &
 done
 wait
 
@@ -105,7 +114,6 @@ failed=0
 for index in "${!kinds[@]}"; do
     IFS='|' read -r what file text _ <<<"${kinds[index]}"
     copy=$copies/$index status=$(<"$copies/$index.status")
-    file=${file/COPYPATH/$copy}
     if ((status != 1)) || ! grep -qF -- "check-release: $file: " "$copy.log" ||
         ! grep -qF -- "$text" "$copy.log" || grep -qF "could not check" "$copy.log"; then
         echo "the release check gave status $status, not 1 with a line for $file and \"$text\"," \

@@ -5,7 +5,7 @@
 # rebuild from its tarball, and proves on the rebuild what each file
 # must be.  The rebuild is kept for release-tampered.
 rm -rf build/rebuilt
-packaging/check-release.sh --prove --keep build/rebuilt build/release
+packaging/check-release.sh --complete --prove --keep build/rebuilt build/release
 # The proofs' lintian refuses a .deb planted without its copyright file,
 # and says why.
 planted=build/lintian-planted
