@@ -167,11 +167,13 @@ if has "$name.buildinfo"; then
     done < <(recorded_toolchain "$buildinfo") | sed 's/ there,  here$/ there, none here/' >"$scratch/toolchain"
     if [[ -s $scratch/toolchain ]]; then
         count=$(wc -l <"$scratch/toolchain")
-        toolchain_differs="; $count packages of this machine differ from the .buildinfo's, such as"
+        toolchain_differs="; this machine differs from the .buildinfo in $count of its packages:"
         toolchain_differs+=" $(head -n 3 "$scratch/toolchain" | paste -sd';' | sed 's/;/; /g')"
-        echo "check-release: this machine's toolchain differs from the release's in $count packages:" \
-            "$(head -n 5 "$scratch/toolchain" | paste -sd';' | sed 's/;/; /g')$( ((count <= 5)) || echo ", and more")" |
-            fold -s -w 100 >&2
+        ((count <= 3)) || toolchain_differs+="; and more"
+        echo "check-release: this machine's toolchain differs from the release's in $count of its packages:" >&2
+        { head -n 5 "$scratch/toolchain" | paste -sd';' | sed 's/;/; /g'
+            ((count <= 5)) || echo "and $((count - 5)) more: $(sed 1,5d "$scratch/toolchain" | cut -d' ' -f1 | paste -sd' ')"
+        } | fold -s -w 76 | sed 's/^/    /' >&2
     fi
 fi
 

@@ -1,18 +1,22 @@
-# needs: git reprotest disorderfs faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper targets
-# after:
-# checks: reprotest on the release, which must refuse one whose program holds the builder's home or processor count, and a changed tree refused
+# needs: git reprotest disorderfs faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper targets util-linux
+# after: package
+# checks: reprotest on the release, and the release staged on another file system, which must refuse one whose program holds the processor count or its staging's file system, and a changed tree refused
 # The release is made twice by reprotest, from a clone, under every
 # variation that it can run here: the build path, the environment, the
 # home folder, the kernel, the address layout, the number of processors,
 # the clock, the order of a folder's files, the host and domain names,
-# the locale, the search path, the time zone and the umask.  Left out:
-# user_group, since reprotest asks sudo for "-h localhost", which Debian
-# 12's sudo refuses ("a remote host may only be specified when listing
-# privileges").  Each of two planted faults, a program that holds the
-# home folder and one that holds the processor count of its build, must
-# make reprotest report a difference (status 1); they build only the
-# static program, which a plain CMake build makes, as a user's does.
-# Last, a tree with uncommitted changes must be refused.
+# the locale, the search path, the time zone and the umask (the home
+# folder, the environment and the search path cannot reach the builds,
+# which packaging/release.sh runs in an environment of its own).  Left
+# out: user_group, since reprotest asks sudo for "-h localhost", which
+# Debian 12's sudo refuses ("a remote host may only be specified when
+# listing privileges").  reprotest stages both builds on one file
+# system, so the release is made once more with /tmp, where it stages,
+# on another, and must be the package gate's.  A program that holds
+# the processor count of its build must make reprotest report a
+# difference (status 1), and one that holds the file system of its
+# staging must differ between the two file systems; they build only the
+# static program.  Last, a tree with uncommitted changes is refused.
 work=$PWD/build/reproducible
 rm -rf "$work"
 mkdir -p "$work"
@@ -38,19 +42,37 @@ plant() {
         "$work/$1/src/console/main.cpp"
     git -C "$work/$1" -c user.name=plant -c user.email=plant@example.org commit -qam "plant $1"
 }
-plant home 'set(planted "$ENV{HOME}")'
 plant processors 'execute_process(COMMAND nproc OUTPUT_VARIABLE planted OUTPUT_STRIP_TRAILING_WHITESPACE)'
-for planted in home processors; do
-    status=0
-    reprotest_release "$work/$planted" "dealhands-$version-linux-x86_64.tar.gz" >"$work/$planted.log" 2>&1 ||
-        status=$?
-    if ((status != 1)) || ! grep -q "dealhands-$version-linux-x86_64.tar.gz" "$work/$planted.log"; then
-        echo "reprotest gave status $status, not 1 for a difference, on the release whose program holds the $planted:" >&2
-        tail -n 20 "$work/$planted.log" >&2
-        exit 1
-    fi
-    echo "reproducible: reprotest refuses a release whose program holds the $planted"
+status=0
+reprotest_release "$work/processors" "dealhands-$version-linux-x86_64.tar.gz" >"$work/processors.log" 2>&1 ||
+    status=$?
+if ((status != 1)) || ! grep -q "dealhands-$version-linux-x86_64.tar.gz" "$work/processors.log"; then
+    tail -n 20 "$work/processors.log" >&2
+    fail "reprotest gave status $status, not 1 for a difference, on a release whose program holds the processor count"
+fi
+echo "reproducible: reprotest refuses a release whose program holds the processor count"
+
+# Runs the command given with /tmp on another file system than this
+# machine's: a tmpfs, or the build folder's where /tmp is one already.
+elsewhere() {
+    local mount='mount -t tmpfs none /tmp'
+    [[ $(stat -f -c %T /tmp) != tmpfs ]] || mount="mount --bind $work/disk /tmp"
+    mkdir -p "$work/disk"
+    unshare --mount sh -c "$mount && exec \"\$@\"" sh "$@"
+}
+elsewhere packaging/release.sh "$work/elsewhere" >"$work/elsewhere.log" 2>&1 ||
+    fail "the release staged on another file system failed: $(tail -n 5 "$work/elsewhere.log")"
+for file in build/release/*; do
+    cmp -s "$file" "$work/elsewhere/${file##*/}" ||
+        fail "staged on another file system, the release's ${file##*/} differs from the package gate's"
 done
+static=dealhands-$version-linux-x86_64.tar.gz
+plant filesystem 'execute_process(COMMAND stat -f -c %T ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE planted OUTPUT_STRIP_TRAILING_WHITESPACE)'
+(cd "$work/filesystem" && packaging/release.sh here "$static" && elsewhere packaging/release.sh there "$static") \
+    >"$work/filesystem.log" 2>&1
+! cmp -s "$work/filesystem/here/$static" "$work/filesystem/there/$static" ||
+    fail "a program that holds the file system of its staging is the same on two file systems"
+echo "reproducible: the release is the same staged on another file system, and one that holds it is not"
 
 echo >>"$work/clone/README.md"
 if (cd "$work/clone" && packaging/release.sh ../refused 2>"$work/refusal"); then
