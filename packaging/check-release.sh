@@ -306,7 +306,9 @@ if ((${#checked[@]} == 0)); then
 fi
 echo "check-release: in $folder, these files are sound, what the source of dealhands $version" \
     "makes${commit:+ (commit $commit)}: ${checked[*]}"
-if [[ -z $keyring ]]; then
+if [[ -n $signed ]]; then
+    echo "check-release: good signatures by the key of $keyring:$signed"
+elif [[ -z $keyring ]]; then
     echo "check-release: the release's signatures were not checked: no key was given with --keyring," \
         "and the source has no packaging/debian/upstream/signing-key.asc"
 fi

@@ -78,7 +78,7 @@ fault "a child's processor time measured without its user time" dev Harness.Proc
 fault "the manual page's footer without the program's version" dev man_page_renders_clean \
     src/console/dealhands.6.in '"dealhands @PROJECT_VERSION@" "Games Manual"' '"" "Games Manual"'
 fault "a manual page date that mandoc cannot read" dev man_page_passes_mandoc_lint src/console/dealhands.6.in \
-    '.TH DEALHANDS 6 2026-12-25' '.TH DEALHANDS 6 2026-25-12'
+    '.TH DEALHANDS 6 2027-01-01' '.TH DEALHANDS 6 2027-13-01'
 fault 'the manual page installed in section 1' dev install_lays_out_program_and_page packaging/CMakeLists.txt \
     'install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)' \
     'install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)'

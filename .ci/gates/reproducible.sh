@@ -52,15 +52,18 @@ if ((status != 1)) || ! grep -q "dealhands-$version-linux-x86_64.tar.gz" "$work/
 fi
 echo "reproducible: reprotest refuses a release whose program holds the processor count"
 
-# Runs the command given with /tmp on another file system than this
-# machine's: a tmpfs, or the build folder's where /tmp is one already.
+# Runs this folder's packaging/release.sh with the arguments given,
+# which name paths in the folder, with /tmp, where it stages, on another
+# file system than this machine's /tmp: a tmpfs, or /var/tmp's where
+# /tmp is one already.  The folder is seen at /mnt, since /tmp may hold
+# it.
 elsewhere() {
     local mount='mount -t tmpfs none /tmp'
-    [[ $(stat -f -c %T /tmp) != tmpfs ]] || mount="mount --bind $work/disk /tmp"
-    mkdir -p "$work/disk"
-    unshare --mount sh -c "$mount && exec \"\$@\"" sh "$@"
+    [[ $(stat -f -c %T /tmp) != tmpfs ]] || mount="mount --bind $(mktemp -d -p /var/tmp) /tmp"
+    unshare --mount sh -c "mount --bind \"\$0\" /mnt && $mount && cd /mnt && exec packaging/release.sh \"\$@\"" \
+        "$PWD" "$@"
 }
-elsewhere packaging/release.sh "$work/elsewhere" >"$work/elsewhere.log" 2>&1 ||
+elsewhere build/reproducible/elsewhere >"$work/elsewhere.log" 2>&1 ||
     fail "the release staged on another file system failed: $(tail -n 5 "$work/elsewhere.log")"
 for file in build/release/*; do
     cmp -s "$file" "$work/elsewhere/${file##*/}" ||
@@ -68,7 +71,7 @@ for file in build/release/*; do
 done
 static=dealhands-$version-linux-x86_64.tar.gz
 plant filesystem 'execute_process(COMMAND stat -f -c %T ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE planted OUTPUT_STRIP_TRAILING_WHITESPACE)'
-(cd "$work/filesystem" && packaging/release.sh here "$static" && elsewhere packaging/release.sh there "$static") \
+(cd "$work/filesystem" && packaging/release.sh here "$static" && elsewhere there "$static") \
     >"$work/filesystem.log" 2>&1
 ! cmp -s "$work/filesystem/here/$static" "$work/filesystem/there/$static" ||
     fail "a program that holds the file system of its staging is the same on two file systems"

@@ -34,7 +34,8 @@ check() {
 copy signed
 packaging/sign.sh --key maintainer@example.org "$work/signed"
 check signed --keyring "$work/maintainer.asc" || fail "the signed release was refused: $(tail -n 5 "$work/signed.log")"
-grep -q "SHA256SUMS.asc dealhands-$version.tar.gz.asc" "$work/signed.log" ||
+grep -q "good signatures by the key of $work/maintainer.asc: SHA256SUMS.asc dealhands-$version.tar.gz.asc$" \
+    "$work/signed.log" ||
     fail "the check did not say that it checked the signatures: $(tail -n 3 "$work/signed.log")"
 check signed || fail "the signed release was refused without a key: $(tail -n 5 "$work/signed.log")"
 grep -q "signatures were not checked" "$work/signed.log" || fail "the check did not say that no key checked them"
