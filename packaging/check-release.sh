@@ -134,7 +134,7 @@ fi
 # The source: in a clone, the commit checked out, which the tarball must
 # be; elsewhere, as in the tarball unpacked, the folder's own tarball.
 tarball=$scratch/$name.tar.gz
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+if [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$PWD" ]]; then
     git -c tar.umask=022 archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$tarball"
     if has "$name.tar.gz" && ! cmp -s "$folder/$name.tar.gz" "$tarball"; then
         refuse "$name.tar.gz" "is not the commit checked out, $(git rev-parse HEAD), as git archive makes it"

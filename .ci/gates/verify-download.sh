@@ -68,6 +68,27 @@ grep -q "differs from the release's in 1 of its packages" "$work/newer.log" &&
     grep -q "^    libarchive13 9.9.9-1 there" "$work/newer.log" ||
     fail "the check did not name libarchive13: $(head -n 3 "$work/newer.log")"
 
+# A partial download, checked by the check of its unpacked tarball,
+# where no clone is: it passes, naming what it lacks, unless the whole
+# release is asked for, and a file changed in it is refused.
+partial=(SHA256SUMS "dealhands-$version.buildinfo" "dealhands-$version.tar.gz" "dealhands_$version-1_arm64.deb")
+mkdir "$work/partial" "$work/unpacked"
+cp "${partial[@]/#/build/release/}" "$work/partial/"
+tar -xzf "build/release/dealhands-$version.tar.gz" -C "$work/unpacked"
+unpacked() {
+    (cd "$work" && timeout 600 "unpacked/dealhands-$version/packaging/check-release.sh" "$@" partial) \
+        >"$work/partial.log" 2>&1
+}
+unpacked || fail "the partial download was refused: $(tail -n 5 "$work/partial.log")"
+grep -q "not checked, since the folder lacks them: .*dealhands_${version}-1_amd64.deb" "$work/partial.log" &&
+    grep -q "these files are sound, .*: ${partial[*]}$" "$work/partial.log" ||
+    fail "the check of the partial download did not say what it checked and what not: $(cat "$work/partial.log")"
+! unpacked --complete || fail "the partial download passed with --complete"
+printf x >>"$work/partial/dealhands_$version-1_arm64.deb"
+if unpacked || ! grep -q "check-release: dealhands_$version-1_arm64.deb: is not the file" "$work/partial.log"; then
+    fail "a changed .deb in the partial download was not refused: $(tail -n 5 "$work/partial.log")"
+fi
+
 # uscan, from a web server of this machine's loopback, which ends with
 # the gate.
 port=$((20000 + RANDOM % 20000))
