@@ -1,6 +1,6 @@
 # needs: git dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper targets diffoscope-minimal
 # after: package
-# checks: that no variable of the caller's environment reaches a byte: the release made with each of the build's variables set alone is the package gate's, byte for byte, and the check passes the sound release under each
+# checks: that no variable of the caller's environment reaches a byte: the release made with each of the build's variables set alone is the package gate's, byte for byte, and the check passes the sound release under each; a user's file in the release's folder left alone
 # packaging/release.sh runs in an environment of its own, which the
 # .buildinfo records: each variable that a build would read, set alone,
 # must leave every file of the release as the package gate made it, and
@@ -30,7 +30,11 @@ each() {
             fail "$what with ${settings[index]} failed: $(tail -n 5 "$work/$what-$index.log")"
     done
 }
+# A user's file in a folder that a release goes to stays as it was.
+mkdir "$work/0"
+echo "a user's notes" >"$work/0/dealhands-notes.txt"
 each release timeout 900 packaging/release.sh "$work/INDEX"
+[[ $(cat "$work/0/dealhands-notes.txt") == "a user's notes" ]] || fail "the release deleted a user's file in its folder"
 for index in "${!settings[@]}"; do
     for file in build/release/*; do
         cmp -s "$file" "$work/$index/${file##*/}" ||
