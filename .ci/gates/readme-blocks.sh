@@ -13,6 +13,7 @@
 . .ci/lib/chroot.sh
 work=$PWD/build/readme-blocks
 version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+debian=$(dpkg --print-architecture) processor=$(uname -m)
 for root in "$work"/root-*; do drop_chroot "$root"; done
 rm -rf "$work"
 mkdir -p "$work"
@@ -41,9 +42,9 @@ fresh() {
     trap 'for root in "$work"/root-*; do drop_mounts "$root"; done' EXIT
     chroot "$root" useradd --create-home --shell /bin/bash reader
     echo 'reader ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/reader"
-    cp build/release/dealhands_"$version"-1_amd64.deb build/release/dealhands_"$version"-1.dsc \
+    cp build/release/dealhands_"$version"-1_"$debian".deb build/release/dealhands_"$version"-1.dsc \
         build/release/dealhands_"$version"{.orig.tar.gz,-1.debian.tar.xz} \
-        "build/release/dealhands-$version-linux-x86_64.tar.gz" "$root/home/reader/"
+        "build/release/dealhands-$version-linux-$processor.tar.gz" "$root/home/reader/"
     chroot "$root" chown -R reader: /home/reader
     (cd "$root/home/reader" && ls) >"$root/tmp/names"
     (cd "$root/home/reader" && sha256sum -- * && stat -c '%n %i %Y' -- *) >"$root/tmp/downloads"
@@ -89,10 +90,10 @@ paste_block() {
 }
 
 fresh deb
-block 'install ./dealhands_' amd64 | paste_block deb removes || fail "the .deb's block failed"
+block 'install ./dealhands_' "$debian" | paste_block deb removes || fail "the .deb's block failed"
 fresh static
 printf 'prose\tsudo apt-get update\nprose\tsudo apt-get install man-db\n' | paste_block static
-block 'tar -xzf dealhands-' x86_64 | paste_block static removes || fail "the static program's block failed"
+block 'tar -xzf dealhands-' "$processor" | paste_block static removes || fail "the static program's block failed"
 fresh source
 block 'dpkg-source -x' | paste_block source || fail "the source package's block failed"
 echo "readme-blocks: each install block works as pasted, and a removal leaves nothing behind"
@@ -107,8 +108,8 @@ refused() {
     echo "readme-blocks: a planted block is refused: $(grep -m 1 '^README' "$work/refused.log")"
 }
 fresh planted
-block 'install ./dealhands_' amd64 | grep -v 'apt-get update$' | refused planted 'failed with status 100: sudo apt-get install ./dealhands_'
-block 'tar -xzf dealhands-' x86_64 | awk -F '\t' '$2 ~ /^man -l/ { man = $0; next } { print } /rm -r/ { print man }' |
+block 'install ./dealhands_' "$debian" | grep -v 'apt-get update$' | refused planted 'failed with status 100: sudo apt-get install ./dealhands_'
+block 'tar -xzf dealhands-' "$processor" | awk -F '\t' '$2 ~ /^man -l/ { man = $0; next } { print } /rm -r/ { print man }' |
     refused static 'failed with status [0-9]*: man -l dealhands.6'
 block 'dpkg-source -x' | sed '/mkdir dealhands-build/d; s|\.\./dealhands_|dealhands_|; s|cd \.\./\.\.$|cd ..|' |
     refused source 'changed the downloads: cd dealhands-.* && dpkg-buildpackage'
