@@ -71,9 +71,9 @@ for file in build/release/*; do
 done
 static=dealhands-$version-linux-x86_64.tar.gz
 plant filesystem 'execute_process(COMMAND stat -f -c %T ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE planted OUTPUT_STRIP_TRAILING_WHITESPACE)'
-(cd "$work/filesystem" && packaging/release.sh here "$static" && elsewhere there "$static") \
+(cd "$work/filesystem" && packaging/release.sh build/here "$static" && elsewhere build/there "$static") \
     >"$work/filesystem.log" 2>&1
-! cmp -s "$work/filesystem/here/$static" "$work/filesystem/there/$static" ||
+! cmp -s "$work/filesystem/build/here/$static" "$work/filesystem/build/there/$static" ||
     fail "a program that holds the file system of its staging is the same on two file systems"
 echo "reproducible: the release is the same staged on another file system, and one that holds it is not"
 
