@@ -56,15 +56,14 @@ while (($# > 0)); do
     *) break ;;
     esac
 done
-# The paths given are the caller's, and the folder is made up front.
+# The paths given are the caller's.
 destination=''
 if (($# > 0)); then
-    destination=$(mkdir -p -- "$1" && realpath -- "$1")
+    destination=$(realpath -m -- "$1")
     shift
 fi
 cd "$(dirname "$0")/.."
 destination=${destination:-$PWD/build/release}
-mkdir -p "$destination"
 
 if [[ -z $given_source && -n $(git status --porcelain) ]]; then
     echo "release: the tree has uncommitted changes; commit them first" >&2
@@ -142,6 +141,7 @@ export SOURCE_DATE_EPOCH=$dated
 export LC_ALL=C TZ=UTC
 umask 022
 
+mkdir -p "$destination"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 builds=${builds:-$work}
