@@ -49,7 +49,7 @@ trap 'echo "check-release: could not check the release: \"$BASH_COMMAND\" failed
     "(line $LINENO)" >&2' ERR
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 name=dealhands-$version
 # packaging/expected.sh reads it.
 # shellcheck disable=SC2034
@@ -243,7 +243,7 @@ if has "$name.buildinfo"; then
     [[ $fields == "Format: Source: Binary: Architecture: Version: Checksums-Md5: Checksums-Sha1: Checksums-Sha256: Build-Origin: Build-Architecture: Build-Date: Installed-Build-Depends: Environment:" ]] ||
         refuse "$name.buildinfo" "is not in the release's form: its fields are $fields"
     differences "$name.buildinfo" "" <(printf 'Format: 1.0\nSource: dealhands\nBinary: dealhands\nVersion: %s\nBuild-Date: %s\nEnvironment:\n LC_ALL="C"\n SOURCE_DATE_EPOCH="%s"\n' \
-        "$version" "$(dpkg-parsechangelog -l CHANGELOG -SDate)" "$(dpkg-parsechangelog -l CHANGELOG -STimestamp)") \
+        "$version" "$(packaging/changelog Date)" "$(packaging/changelog Timestamp)") \
         <(grep -E '^(Format|Source|Binary|Version|Build-Date|Environment):|^ (LC_ALL|SOURCE_DATE_EPOCH)=' "$buildinfo" || true)
     for field in Md5 Sha1 Sha256; do
         awk -v field="Checksums-$field:" '/^[^ ]/ { on = $0 == field; next } on { print $3 }' "$buildinfo" \

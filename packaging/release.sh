@@ -72,7 +72,7 @@ if [[ -z $given_source && -n $(git status --porcelain) ]]; then
 fi
 
 . packaging/targets.sh
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 name=dealhands-$version
 
 # The job that makes each file, the tarball being made by none, and the
@@ -125,7 +125,7 @@ done
 # environment says, so that the release check can hold every file to
 # it.  The entry therefore must not be dated after the commit it
 # releases: the files would carry times in the future.
-dated=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)
+dated=$(packaging/changelog Timestamp)
 if [[ -z $given_source ]]; then
     committed=$(git log -1 --format=%ct HEAD)
     if ((dated > committed)); then
@@ -189,7 +189,7 @@ stamp() {
 dsc_folder=$work/source-package
 source_package() {
     local package_version
-    package_version=$(dpkg-parsechangelog -l "$source/packaging/debian/changelog" -SVersion)
+    package_version=$("$source/packaging/changelog" Version "$source/packaging/debian/changelog")
     if [[ $package_version != "$version-1" ]]; then
         echo "release: packaging/debian/changelog's newest entry is for $package_version," \
             "not for $version-1" >&2
@@ -390,7 +390,7 @@ buildinfo() {
     (cd "$folder" && printf '%s - -\n' dealhands[-_]*) >"$files"
     env -i PATH="$PATH" LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
         dpkg-genbuildinfo -c"$control" -l"$source/CHANGELOG" -f"$files" -u"$folder" -O --build=binary |
-        awk -v date="$(dpkg-parsechangelog -l "$source/CHANGELOG" -SDate)" '
+        awk -v date="$("$source/packaging/changelog" Date)" '
             /^[^ ]/ { skip = /^(Build-Date|Build-Path|Build-Tainted-By|Build-Kernel-Version):/ }
             /^Build-Date:/ { print "Build-Date: " date }
             !skip' >"$work/$name.buildinfo"

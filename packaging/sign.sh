@@ -17,7 +17,7 @@ fi
 (($# == 1)) || { echo "$usage" >&2 && exit 2; }
 folder=$(realpath -e -- "$1")
 cd "$(dirname "$0")/.."
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 for file in SHA256SUMS "dealhands-$version.tar.gz"; do
     if [[ -L $folder/$file || ! -f $folder/$file ]]; then
         echo "sign: $folder has no $file to sign" >&2

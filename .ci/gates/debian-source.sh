@@ -14,8 +14,8 @@
 # the build gives the same bytes however it is varied is reprotest's, in
 # the reproducible gate, which builds the .debs from the .dsc too.
 . .ci/lib/chroot.sh
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
-package=dealhands_$(dpkg-parsechangelog -l packaging/debian/changelog -SVersion)
+version=$(packaging/changelog Version)
+package=dealhands_$(packaging/changelog Version packaging/debian/changelog)
 root=$PWD/build/chroots/bookworm
 make_chroot "$root" bookworm buildd autopkgtest
 mkdir "$root/build"

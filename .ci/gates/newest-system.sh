@@ -9,7 +9,7 @@
 . .ci/lib/chroot.sh
 . packaging/targets.sh
 root=$PWD/build/chroots/testing
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 make_chroot "$root" testing minbase g++ clang cmake make libgtest-dev groff-base mandoc strace
 in_chroot "$root" cmake --version | head -n 1
 for preset in dev clang; do

@@ -29,7 +29,7 @@ try_package() {
     piuparts --basetgz="$work/base.tar.gz" --distribution=bookworm --mirror="$mirror" \
         --scriptsdir="$work/scripts" "$1" >"$2" 2>&1
 }
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 deb=build/release/dealhands_${version}-1_$(dpkg --print-architecture).deb
 try_package "$deb" "$work/piuparts.log" || {
     grep -E 'ERROR|FAIL' "$work/piuparts.log" | tail -n 20 >&2

@@ -12,7 +12,7 @@
 # after deleting it, and a source build that writes into the downloads.
 . .ci/lib/chroot.sh
 work=$PWD/build/readme-blocks
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 debian=$(dpkg --print-architecture) processor=$(uname -m)
 for root in "$work"/root-*; do drop_chroot "$root"; done
 rm -rf "$work"

@@ -5,7 +5,7 @@
 # .buildinfo records: each variable that a build would read, set alone,
 # must leave every file of the release as the package gate made it, and
 # the release check must pass that release with it set.
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 work=$PWD/build/release-environment
 rm -rf "$work"
 mkdir -p "$work/a folder"

@@ -9,8 +9,8 @@
 # rebuild that the release gate kept, so the kinds are one or more for
 # each kind of file and each refusal of the check, those that an
 # attacker would plant first, and what no check may open or misread.
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
-dated=$(dpkg-parsechangelog -l CHANGELOG -STimestamp)
+version=$(packaging/changelog Version)
+dated=$(packaging/changelog Timestamp)
 tree=$PWD
 scratch=$PWD/build/tampered-parts copies=$PWD/build/tampered
 rm -rf "$scratch" "$copies"

@@ -11,7 +11,7 @@ packaging/check-release.sh --complete --prove --keep build/rebuilt build/release
 planted=build/lintian-planted
 rm -rf "$planted"
 mkdir -p "$planted"
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 dpkg-deb -R "build/release/dealhands_${version}-1_$(dpkg --print-architecture).deb" "$planted/root"
 rm "$planted/root/usr/share/doc/dealhands/copyright"
 sed -i '\| usr/share/doc/dealhands/copyright$|d' "$planted/root/DEBIAN/md5sums"

@@ -20,7 +20,7 @@
 work=$PWD/build/reproducible
 rm -rf "$work"
 mkdir -p "$work"
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 
 # reprotest_release CLONE FILE...: makes the release files given, or all,
 # under every variation, and compares them.

@@ -11,7 +11,7 @@
 # byte, as a machine with a newer toolchain has, must pass, the package
 # named.  uscan, with the watch file pointed at a copy of the release,
 # must find the source tarball and its version.
-version=$(dpkg-parsechangelog -l CHANGELOG -SVersion)
+version=$(packaging/changelog Version)
 work=$PWD/build/verify-download
 rm -rf "$work"
 mkdir -p "$work"
