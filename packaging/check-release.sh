@@ -51,32 +51,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 version=$(packaging/changelog Version)
 name=dealhands-$version
-# packaging/expected.sh reads it.
-# shellcheck disable=SC2034
-expected_version=$version
 . packaging/expected.sh
 
-# Every refusal, whichever check makes it, is printed and counted here
-# alone, in a file that every job of the check shares.
+# Every refusal, whichever check makes it, is counted in one file.
 faults=$scratch/faults
 : >"$faults"
-refuse() {
-    local file=$1
-    shift
-    echo "check-release: $file: $*" >&2
-    echo "$file" >>"$faults"
-}
-
-# Refuses a file for each line that one text has and the other lacks,
-# the first being what the file must hold, the second what it holds.
-#   differences FILE WHAT EXPECTED ACTUAL
-differences() {
-    local line
-    while IFS= read -r line; do
-        refuse "$1" "${2:+$2 }$line"
-    done < <(diff --unchanged-line-format= --old-line-format=$'lacks "%l", which it must have\n' \
-        --new-line-format=$'has "%l", which it must not\n' "$3" "$4" || true)
-}
+. packaging/faults.sh
 
 # The release's files, those whose checksums SHA256SUMS and the
 # .buildinfo record, and the signatures that may come with them.
@@ -149,12 +129,6 @@ else
 fi
 commit=$(zcat "$tarball" | head -c 2048 | grep -a -o 'comment=[0-9a-f]\{40\}' | head -n 1 || true)
 commit=${commit#comment=}
-
-# Prints the packages that a .buildinfo records, "NAME VERSION" a line.
-recorded_toolchain() {
-    awk '/^[^ ]/ { on = /^Installed-Build-Depends:/; next }
-        on { sub(/^ /, ""); sub(/,$/, ""); gsub(/[()=]/, ""); print $1, $2 }' "$1"
-}
 
 # The toolchain that the release records, against this machine's: the
 # packages that differ are named once, and in each refusal of a file.
@@ -282,6 +256,7 @@ fi
 # The proofs of what the files are, on the files rebuilt.
 if [[ -n $prove ]]; then
     . packaging/prove.sh
+    prove_setup "$version" "$rebuilt" "$scratch"
     for file in "${present[@]}"; do
         prove_file "$file" &
         checks+=("$file:$!")

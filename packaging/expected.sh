@@ -1,8 +1,9 @@
 # Reads packaging/expected, the checker's table, for check-release.sh
-# and CI's same-deal gate, which source this file.  The version that
-# stands for @VERSION@ in the table is expected_version's.
+# and CI's gates, which source this file.  @VERSION@ in the table stands
+# for the CHANGELOG's newest version.
 
 expected_table=$(dirname "${BASH_SOURCE[0]}")/expected
+expected_version=$("$(dirname "${BASH_SOURCE[0]}")/changelog" Version)
 
 # Prints the column (file, program, depends, run, hardened or holds) of
 # the row for the release file or CI build given; fails where there is no

@@ -4,18 +4,19 @@
 # each program deals and fails on /dev/full as it must, under qemu,
 # wine or in an empty root.  packaging/check-release.sh sources this
 # file with --prove, after it has found the release's files to be the
-# ones rebuilt, and gives version, name, rebuilt (the rebuild, with
-# release/ and builds/), scratch and the functions refuse, differences and
-# recorded_toolchain.
-#
-# What is proved here comes from outside release.sh: the table, the
-# programs' own bytes, the compile commands that built them, Debian's
-# tools and the package database.  A proof that read release.sh's own
-# code or rows would agree with any fault in them.
-
-# The variables above are check-release.sh's, set before it sources this.
-# shellcheck disable=SC2154
+# ones rebuilt; RELEASING.md says what each proof holds.  What is proved
+# comes from outside release.sh, which would agree with any fault of
+# its own: the table, the programs' bytes, the compile commands, Debian's
+# tools and the package database.
+. packaging/faults.sh
 . packaging/hardened.sh
+
+# Sets what the proofs read: the version, the rebuild (with release/ and
+# builds/), and a scratch folder.
+#   prove_setup VERSION REBUILT SCRATCH
+prove_setup() {
+    version=$1 name=dealhands-$1 rebuilt=$2 scratch=$3
+}
 
 # Refuses a program that is not what the table says file(1) must say.
 program_is() {

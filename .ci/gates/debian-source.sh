@@ -100,15 +100,14 @@ drift=build/debian-source
 rm -rf "$drift"
 mkdir -p "$drift"
 dpkg-deb -x "$built" "$drift/built"
-refuse() {
-    fail "Debian 12's build: $2"
-}
-# shellcheck disable=SC2034 # expected.sh reads it
-expected_version=$version
+faults=$drift/faults
+: >"$faults"
+. packaging/faults.sh
 . packaging/expected.sh
 . packaging/hardened.sh
 prove_hardened "${package}_amd64.deb" "$drift/built/usr/games/dealhands" \
     "$root/build/one/source/obj-x86_64-linux-gnu"
+[[ ! -s $faults ]] || fail "Debian 12's build is not hardened as the release's"
 # The logs stay for a look at what was built and run.
 cp "$root/build/one.log" "$root/build/autopkgtest.log" "$root/build/autopkgtest-mute.log" "$drift/"
 drop_chroot "$root"

@@ -9,7 +9,6 @@
 # the program with the tests' stand-in clock linked in, linked as the
 # program is, and must be what packaging/expected says its program is;
 # the static ones are built as the release builds them.
-expected_version=$(packaging/changelog Version)
 . packaging/expected.sh
 . packaging/targets.sh
 
