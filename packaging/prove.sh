@@ -10,6 +10,8 @@
 # tools and the package database.
 . packaging/faults.sh
 . packaging/hardened.sh
+# shellcheck source=tests/geometry
+. tests/geometry
 
 # Sets what the proofs read: the version, the rebuild (with release/ and
 # builds/), and a scratch folder.
@@ -25,14 +27,14 @@ program_is() {
 }
 
 # Runs the program of the row given as the table says, with the folder
-# that holds it alone, if any: the table must be 852 bytes, and on
+# that holds it alone, if any: the table must be its size, and on
 # /dev/full it must fail with the error line.
 run_program() {
     local row=$1 program=$2 root=$3 work=$4 status=0
     local -a run
     expected_run run "$row" "$program" "$root"
     timeout 300 "${run[@]}" </dev/null >"$work/table" 2>"$work/errors" || status=$?
-    if ((status != 0)) || [[ $(wc -c <"$work/table") -ne 852 ]]; then
+    if ((status != 0)) || [[ $(wc -c <"$work/table") -ne $table_bytes ]]; then
         refuse "$row" "its program, run as \"${run[*]}\", gave status $status and" \
             "$(wc -c <"$work/table") bytes; on stderr: $(head -c 500 "$work/errors")"
     fi

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Checks the documents against the program: the README's sample table
 # is what the program deals at the second that the README names, and the
-# figures that the README and the manual page give of the table are its
-# own: the number of cards, and in the page its column width and its
-# size (and its size with CR LF line ends, as on Windows).
+# figures that the README and the manual page give of the table are
+# those of the table's geometry, which the table dealt must fit: the
+# number of cards, and in the page its column width and its size (and
+# its size with CR LF line ends, as on Windows).
 # Usage: docs_figures.sh README PAGE SCRATCH-DIRECTORY PROGRAM-COMMAND...
 # where the program is the one with the stand-in clock, and the command
 # may start with the emulator that runs it.
@@ -30,11 +31,13 @@ DEALHANDS_TEST_CLOCK=$second "$@" </dev/null >"$scratch/table"
 cmp "$scratch/sample" "$scratch/table" >/dev/null ||
     fail "$readme: its sample is not the table dealt at $second: $(diff "$scratch/sample" "$scratch/table" | head -n 4)"
 
-size=$(wc -c <"$scratch/table")
-lines=$(wc -l <"$scratch/table")
-row=$(sed -n 5p "$scratch/table")
-width=$((${#row} / 4))
-cards=$(sed -n '5,17p' "$scratch/table" | awk '{ cells += length($0) / 15 } END { print cells }')
+# The figures of the table as the checks' geometry has them, which the
+# table dealt must fit, so that a document that disagrees is named.
+# shellcheck source=tests/geometry
+. "$(dirname "$0")/geometry"
+[ "$(wc -c <"$scratch/table")" -eq "$table_bytes" ] && [ "$(wc -l <"$scratch/table")" -eq "$table_lines" ] ||
+    fail "the table dealt is not of the geometry of $(dirname "$0")/geometry"
+cards=$((table_players * table_rows))
 
 # figure FILE PATTERN VALUE: the number that the sentence matching the
 # pattern gives, with the number written as N, must be the value.
@@ -44,6 +47,6 @@ figure() {
 }
 figure "$readme" 'shuffles a standard deck of \([0-9]*\) playing cards' "$cards"
 figure "$page" 'shuffles a standard deck of \([0-9]*\) playing cards' "$cards"
-figure "$page" 'Each column is \([0-9]*\) characters wide' "$width"
-figure "$page" 'the table is \([0-9]*\) bytes' "$size"
-figure "$page" 'bytes (\([0-9]*\) on Windows, with CR LF' "$((size + lines))"
+figure "$page" 'Each column is \([0-9]*\) characters wide' "$table_width"
+figure "$page" 'the table is \([0-9]*\) bytes' "$table_bytes"
+figure "$page" 'bytes (\([0-9]*\) on Windows, with CR LF' "$table_windows_bytes"

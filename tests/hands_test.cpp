@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -35,6 +37,19 @@ TEST(PrintHands, WritesTheOrderedDeckAsOneSuitPerColumn)
                                  "\n";
     EXPECT_EQ(printed(deck), expected);
     EXPECT_EQ(expected.size(), table_size);
+}
+
+// The program's own constants are the geometry to which the checks hold
+// it, and its table is the size that they expect.
+TEST(PrintHands, HasTheGeometryOfTheChecks)
+{
+    EXPECT_EQ(label_width, geometry::width);
+    EXPECT_EQ(static_cast<std::size_t>(player_count), geometry::players);
+    EXPECT_EQ(static_cast<std::size_t>(hand_size), geometry::rows);
+    const std::string table = printed(ordered_deck());
+    EXPECT_EQ(table.size(), geometry::bytes);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')),
+              geometry::lines);
 }
 
 // Column p, row r shows deck position 13 x (p - 1) + r for any deal.

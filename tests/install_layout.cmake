@@ -27,7 +27,8 @@ execute_process(
     RESULT_VARIABLE status
     OUTPUT_VARIABLE table)
 string(LENGTH "${table}" size)
-if(NOT status EQUAL 0 OR NOT size EQUAL 852)
+include(${CMAKE_CURRENT_LIST_DIR}/geometry.cmake)
+if(NOT status EQUAL 0 OR NOT size EQUAL table_bytes)
     message(FATAL_ERROR "installed program: status ${status}, ${size} bytes of output")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks that the table reaches a file, and a pipe, in one write(2) of
-# 852 bytes with nothing else on standard output, and that the line that
+# all its bytes with nothing else on standard output, and that the line that
 # reports a lost table reaches standard error whole, in one write(2).
 # Usage: one_write.sh STRACE SCRATCH-DIRECTORY PROGRAM-COMMAND...
 # where the command may start with the emulator that runs the program.
@@ -9,6 +9,8 @@ strace=$1
 scratch=$2
 shift 2
 mkdir -p "$scratch"
+# shellcheck source=tests/geometry
+. "$(dirname "$0")/geometry"
 
 trace() {
     "$strace" -qq -s 256 -e trace=write -o "$scratch/trace" "$@" </dev/null
@@ -26,8 +28,8 @@ expect() {
 }
 
 trace "$@" >"$scratch/table"
-expect 1 '.*) = 852$' "table to a file"
+expect 1 ".*) = $table_bytes\$" "table to a file"
 trace "$@" | cat >/dev/null
-expect 1 '.*) = 852$' "table to a pipe"
+expect 1 ".*) = $table_bytes\$" "table to a pipe"
 trace "$@" >/dev/full 2>/dev/null || true
 expect 2 '"dealhands: write error: No space left on device\\n", 48) = 48$' "error line"

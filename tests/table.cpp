@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr std::size_t row_width = 60;
-constexpr auto rows = static_cast<std::size_t>(hand_size);
-constexpr auto columns = static_cast<std::size_t>(player_count);
+constexpr std::size_t row_width = geometry::players * geometry::width;
+constexpr std::size_t rows = geometry::rows;
+constexpr std::size_t columns = geometry::players;
 
 // Opens a pipe as a stream to read and a stream to write, in binary
 // mode.  A stream that fails to open is left null.
@@ -95,11 +95,12 @@ card_deck read_table(std::string_view table)
 {
     card_deck deck{};
     EXPECT_EQ(table.size(), table_size);
-    if (table.substr(0, table_header.size()) != table_header) {
-        ADD_FAILURE() << "heading differs:\n" << table.substr(0, table_header.size());
+    const std::string header = table_header();
+    if (table.substr(0, header.size()) != header) {
+        ADD_FAILURE() << "heading differs:\n" << table.substr(0, header.size());
         return deck;
     }
-    std::string_view rest = table.substr(table_header.size());
+    std::string_view rest = table.substr(header.size());
     for (std::size_t row = 0; row < rows; ++row) {
         const std::size_t end = rest.find('\n');
         if (end == std::string_view::npos) {
@@ -109,9 +110,10 @@ card_deck read_table(std::string_view table)
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end + 1);
         EXPECT_EQ(line.size(), row_width) << "row " << row << ": \"" << line << "\"";
-        for (std::size_t player = 0; player < columns && (player + 1) * label_width <= line.size();
+        for (std::size_t player = 0; player < columns && (player + 1) * geometry::width <= line.size();
              ++player) {
-            deck.at(player * rows + row) = code_of(line.substr(player * label_width, label_width));
+            deck.at(player * rows + row) =
+                code_of(line.substr(player * geometry::width, geometry::width));
         }
     }
     EXPECT_EQ(rest, "\n") << "after the rows";

@@ -3,11 +3,13 @@
 #ifndef DEALHANDS_TESTS_TABLE_H
 #define DEALHANDS_TESTS_TABLE_H
 
+#include <cstddef>
 #include <numeric>
 #include <string>
 #include <string_view>
 
 #include "deck.h"
+#include "geometry.h"
 
 // The deck in code order, 1..52: a sorted deal must equal it.
 inline card_deck ordered_deck()
@@ -18,10 +20,12 @@ inline card_deck ordered_deck()
 }
 
 // The table heading exactly as it is written, empty lines included.
-inline constexpr std::string_view table_header =
-    "\n\nPLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n\n";
+inline std::string table_header()
+{
+    return "\n\n" + std::string(geometry::heading) + "\n\n";
+}
 
-inline constexpr std::size_t table_size = 852;
+inline constexpr std::size_t table_size = geometry::bytes;
 
 // Returns the bytes that print_hands writes for the deck.  A stream
 // that fails fails the current test.

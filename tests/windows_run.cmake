@@ -1,6 +1,6 @@
 # Runs the Windows program under an emulator and checks what a Windows
-# user gets: the table in text mode, each of its 18 line feeds written as
-# CR LF (870 bytes), holding every card once, and status 0; and, when the
+# user gets: the table in text mode, each of its line feeds written as
+# CR LF, holding every card once, and status 0; and, when the
 # table cannot be written, status 1 and the error line; and that the
 # wait takes one byte of a pipe or a file, leaving the rest to the next
 # reader.
@@ -8,6 +8,7 @@
 #            -P windows_run.cmake
 
 file(MAKE_DIRECTORY ${SCRATCH})
+include(${CMAKE_CURRENT_LIST_DIR}/geometry.cmake)
 
 # The emulator's first start may set itself up and say so on stderr.
 execute_process(COMMAND ${EMULATOR} ${PROGRAM}
@@ -30,47 +31,52 @@ string(REGEX MATCHALL "0d" cr "${bytes}")
 list(LENGTH crlf crlf)
 list(LENGTH lf lf)
 list(LENGTH cr cr)
-if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT size EQUAL 870
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "" OR NOT size EQUAL table_windows_bytes
         OR NOT bytes MATCHES "^([0-7][0-9a-f])*$"
-        OR NOT crlf EQUAL 18 OR NOT lf EQUAL 18 OR NOT cr EQUAL 18)
+        OR NOT crlf EQUAL table_lines OR NOT lf EQUAL table_lines OR NOT cr EQUAL table_lines)
     message(FATAL_ERROR "status ${status}, ${size} bytes, ${crlf} CR LF, ${lf} LF, ${cr} CR, "
         "stderr \"${errors}\"")
 endif()
 file(READ ${SCRATCH}/table lines)
 
-set(header "\n\nPLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:\n\n")
+set(header "\n\n${table_heading}\n\n")
 string(LENGTH "${header}" header_size)
 string(SUBSTRING "${lines}" 0 ${header_size} top)
 if(NOT top STREQUAL header)
     message(FATAL_ERROR "the heading differs:\n${lines}")
 endif()
 
-# Every row is four 15-character labels; together they are the deck.
+# Every row is a label of the geometry's width for each player; together
+# they are the deck.
+math(EXPR row_width "${table_players} * ${table_width}")
+math(EXPR last_row "${table_rows} - 1")
+math(EXPR last_player "${table_players} - 1")
 set(seen)
-foreach(row RANGE 12)
-    math(EXPR start "${header_size} + ${row} * 61")
-    string(SUBSTRING "${lines}" ${start} 61 line)
-    string(SUBSTRING "${line}" 0 60 body)
-    string(SUBSTRING "${line}" 60 -1 line_end)
+foreach(row RANGE ${last_row})
+    math(EXPR start "${header_size} + ${row} * (${row_width} + 1)")
+    string(SUBSTRING "${lines}" ${start} ${row_width} body)
+    math(EXPR end "${start} + ${row_width}")
+    string(SUBSTRING "${lines}" ${end} 1 line_end)
     if(body MATCHES "\n" OR NOT line_end STREQUAL "\n")
-        message(FATAL_ERROR "row ${row} is not 60 characters: \"${line}\"")
+        message(FATAL_ERROR "row ${row} is not ${row_width} characters: \"${body}\"")
     endif()
-    foreach(column 0 15 30 45)
-        string(SUBSTRING "${line}" ${column} 15 cell)
+    foreach(player RANGE ${last_player})
+        math(EXPR column "${player} * ${table_width}")
+        string(SUBSTRING "${body}" ${column} ${table_width} cell)
         list(APPEND seen "${cell}")
     endforeach()
 endforeach()
 set(deck)
 foreach(suit spade heart diamond club)
     foreach(rank A 2 3 4 5 6 7 8 9 10 J Q K)
-        set(label "${suit} ${rank}               ")
-        string(SUBSTRING "${label}" 0 15 label)
+        set(label "${suit} ${rank}                                        ")
+        string(SUBSTRING "${label}" 0 ${table_width} label)
         list(APPEND deck "${label}")
     endforeach()
 endforeach()
 list(SORT seen)
 list(SORT deck)
-math(EXPR end "${header_size} + 13 * 61")
+math(EXPR end "${header_size} + ${table_rows} * (${row_width} + 1)")
 string(SUBSTRING "${lines}" ${end} -1 tail)
 if(NOT seen STREQUAL deck OR NOT tail STREQUAL "\n")
     message(FATAL_ERROR "the table does not hold every card once:\n${lines}")

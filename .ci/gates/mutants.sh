@@ -61,6 +61,8 @@ fault 'the seed taken from more than the low 32 bits' dev ShuffleDeck.SameClockG
 fault 'the deal seeded from processor time' dev \
     'Clock.SeedsTheDealAtEverySecond Clock.DealsTheTableThatTheCLibraryDealsPastThirtyTwoBits docs_show_what_the_program_deals' \
     src/deck/shuffle.cpp 'shuffle_deck(deck, std::time(nullptr));' 'shuffle_deck(deck, std::clock());'
+fault "the checks' geometry other than the program's" dev PrintHands.HasTheGeometryOfTheChecks tests/geometry \
+    'table_rows=13' 'table_rows=12'
 fault 'the hands dealt in turn, not as blocks of thirteen' dev \
     'PrintHands.WritesTheOrderedDeckAsOneSuitPerColumn PrintHands.ShowsEveryPositionOfShuffledDecksInItsCell' \
     src/console/hands.cpp 'player * hand_size + row' 'row * player_count + player'

@@ -13,8 +13,10 @@ in_chroot "$root" timeout 600 bash -c 'cd /src && eval "$1"' bash "$(tests/readm
     </dev/null >"$root/run.out"
 # The table follows the build's last line.
 sed '1,/Built target dealhands$/d' "$root/run.out" >"$root/table"
-[[ $(wc -c <"$root/table") -eq 852 ]]
-[[ $(sed -n 3p "$root/table") == "PLAYER 1:      PLAYER 2:      PLAYER 3:      PLAYER 4:" ]]
+# shellcheck source=tests/geometry
+. tests/geometry
+[[ $(wc -c <"$root/table") -eq $table_bytes ]]
+[[ $(sed -n 3p "$root/table") == "$table_heading" ]]
 in_chroot "$root" apt-get install -y -qq --no-install-recommends \
     libgtest-dev groff-base mandoc strace >/dev/null
 # In the tree that the Run command built, as a user goes on.

@@ -16,10 +16,12 @@ mmdebstrap --variant=minbase bookworm "$work/base.tar.gz" "$mirror" >"$work/mmde
     exit 1
 }
 # piuparts runs the scripts named post_install_* in the chroot.
-cat >"$work/scripts/post_install_deal" <<'EOF'
+# shellcheck source=tests/geometry
+. tests/geometry
+cat >"$work/scripts/post_install_deal" <<EOF
 #!/bin/sh
 set -e
-[ "$(timeout 60 /usr/games/dealhands </dev/null | wc -c)" -eq 852 ]
+[ "\$(timeout 60 /usr/games/dealhands </dev/null | wc -c)" -eq $table_bytes ]
 [ -f /usr/share/man/man6/dealhands.6.gz ]
 EOF
 chmod 0755 "$work/scripts/post_install_deal"

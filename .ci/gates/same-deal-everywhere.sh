@@ -11,6 +11,8 @@
 # the static ones are built as the release builds them.
 . packaging/expected.sh
 . packaging/targets.sh
+# shellcheck source=tests/geometry
+. tests/geometry
 
 # Each build to deal with: its folder, and its row in packaging/expected.
 builds=()
@@ -40,7 +42,7 @@ done
 # An armhf program from the soft-float compiler runs the same code but
 # asks for a loader that armhf systems lack: its row refuses it.
 status=0
-arm-linux-gnueabi-gcc -O2 -o build/soft-float bench/floor.c
+arm-linux-gnueabi-gcc -O2 -DTABLE_BYTES="$table_bytes" -o build/soft-float bench/floor.c
 expected_program "dealhands_${expected_version}-1_armhf.deb" build/soft-float 2>build/soft-float.log ||
     status=$?
 grep -q 'interpreter /lib/ld-linux.so.3' build/soft-float.log && ((status == 1)) ||
@@ -50,7 +52,7 @@ grep -q 'interpreter /lib/ld-linux.so.3' build/soft-float.log && ((status == 1))
 for second in 1797898892 2147483648 2208988800; do
     reference=build/dev/table-$second
     DEALHANDS_TEST_CLOCK=$second timeout 60 build/dev/tests/dealhands_fixed_clock </dev/null >"$reference"
-    [[ $(wc -c <"$reference") -eq 852 ]] || fail "build/dev at $second: not a table of 852 bytes"
+    [[ $(wc -c <"$reference") -eq $table_bytes ]] || fail "build/dev at $second: not a table of $table_bytes bytes"
     for build in "${builds[@]}"; do
         read -r folder row <<<"$build"
         table=$folder/table-$second
