@@ -230,20 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         waiting_case{"Key", input::held_open, output::pipe, "x", table_size},
         waiting_case{"EndOfInput", input::held_open, output::pipe, nullptr, table_size},
-        waiting_case{"Terminal", input::terminal, output::terminal, "abc\n", table_size + geometry::lines},
+        waiting_case{"Terminal", input::terminal, output::terminal, "abc\n", terminal_table_size},
         waiting_case{"NonBlockingPipe", input::held_open, output::pipe, "x", table_size, true},
         waiting_case{"NonBlockingPipeEnds", input::held_open, output::pipe, nullptr, table_size,
                      true},
         waiting_case{"NonBlockingTerminal", input::terminal, output::terminal, "abc\n",
-                     table_size + geometry::lines, true},
+                     terminal_table_size, true},
         // A terminal that hangs up ends the wait, as end of input does.
         waiting_case{"TerminalHangsUp", input::terminal, output::pipe, nullptr, table_size},
         // Left with MIN 0, a terminal's read returns at once or after its
         // time-out with nothing, which must not end the wait; one key does.
-        waiting_case{"TerminalMinZero", input::terminal, output::terminal, "x", table_size + geometry::lines,
+        waiting_case{"TerminalMinZero", input::terminal, output::terminal, "x", terminal_table_size,
                      false, terminal_mode::min_zero},
         waiting_case{"TerminalMinZeroTimed", input::terminal, output::terminal, "x",
-                     table_size + geometry::lines, false, terminal_mode::min_zero_timed,
+                     terminal_table_size, false, terminal_mode::min_zero_timed,
                      std::chrono::milliseconds(2500)}),
     [](const testing::TestParamInfo<waiting_case> &param_info) {
         return std::string(param_info.param.name);

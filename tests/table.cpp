@@ -110,8 +110,8 @@ card_deck read_table(std::string_view table)
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end + 1);
         EXPECT_EQ(line.size(), row_width) << "row " << row << ": \"" << line << "\"";
-        for (std::size_t player = 0; player < columns && (player + 1) * geometry::width <= line.size();
-             ++player) {
+        for (std::size_t player = 0;
+             player < columns && (player + 1) * geometry::width <= line.size(); ++player) {
             deck.at(player * rows + row) =
                 code_of(line.substr(player * geometry::width, geometry::width));
         }

@@ -26,6 +26,8 @@ inline std::string table_header()
 }
 
 inline constexpr std::size_t table_size = geometry::bytes;
+// The table as a terminal shows it, a CR before each line feed.
+inline constexpr std::size_t terminal_table_size = table_size + geometry::lines;
 
 // Returns the bytes that print_hands writes for the deck.  A stream
 // that fails fails the current test.
