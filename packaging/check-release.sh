@@ -63,8 +63,16 @@ faults=$scratch/faults
 mapfile -t listed < <(expected_files | sort)
 signatures=(SHA256SUMS.asc "$name.tar.gz.asc")
 release_files=("${listed[@]}" SHA256SUMS "${signatures[@]}")
+# Says whether the name given is one of those given after it, whole.
+is_one_of() {
+    local name
+    for name in "${@:2}"; do
+        [[ $name != "$1" ]] || return 0
+    done
+    return 1
+}
 is_release_file() {
-    [[ " ${release_files[*]} " == *" $1 "* ]]
+    is_one_of "$1" "${release_files[@]}"
 }
 
 # The files to check: those named, or those of the release that the
@@ -99,7 +107,7 @@ else
     done < <(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\0' | sort -z)
 fi
 has() {
-    [[ " ${present[*]} " == *" $1 "* ]]
+    is_one_of "$1" "${present[@]}"
 }
 absent=()
 for file in "${listed[@]}" SHA256SUMS; do
