@@ -13,30 +13,16 @@ endif()
 # The configure's test projects read this file anew, and need the name.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DEALHANDS_TARGET)
 
-# The table's heading names its columns; each value of the row is set as
-# dealhands_target_COLUMN.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../packaging/targets lines)
-set(heading)
-set(row)
-foreach(line IN LISTS lines)
-    if(line MATCHES "^# name *[|]")
-        string(REGEX REPLACE "^# " "" heading "${line}")
-    elseif(line MATCHES "^([^# |]+) *[|]" AND CMAKE_MATCH_1 STREQUAL DEALHANDS_TARGET)
-        set(row "${line}")
+# The row's debian and emulator columns, as packaging/targets.sh, the
+# table's one reader, prints them, as dealhands_target_COLUMN.
+foreach(column debian emulator)
+    execute_process(COMMAND bash -c ". \"$0\" && target \"$1\" \"$2\""
+            ${CMAKE_CURRENT_LIST_DIR}/../packaging/targets.sh ${DEALHANDS_TARGET} ${column}
+        OUTPUT_VARIABLE dealhands_target_${column} OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "packaging/targets has no build ${DEALHANDS_TARGET}")
     endif()
-endforeach()
-if(NOT heading OR NOT row)
-    message(FATAL_ERROR "packaging/targets has no build ${DEALHANDS_TARGET}")
-endif()
-string(REPLACE "|" ";" names "${heading}")
-string(REPLACE "|" ";" values "${row}")
-set(index 0)
-foreach(name IN LISTS names)
-    string(STRIP "${name}" name)
-    list(GET values ${index} value)
-    string(STRIP "${value}" value)
-    set(dealhands_target_${name} "${value}")
-    math(EXPR index "${index} + 1")
 endforeach()
 execute_process(COMMAND dpkg-architecture -a${dealhands_target_debian} -qDEB_HOST_GNU_TYPE
     OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)

@@ -5,32 +5,23 @@
 expected_table=$(dirname "${BASH_SOURCE[0]}")/expected
 expected_version=$("$(dirname "${BASH_SOURCE[0]}")/changelog" Version)
 
-# Prints the column (file, program, depends, run, hardened or holds) of
-# the row for the release file or CI build given; fails where there is no
-# such row.
+# Prints the column named, by the table's heading line "# file | ...",
+# of the row for the release file or CI build given, or of every row
+# where the row is *; fails where there is no such row or column.
+#   expected ROW COLUMN
 expected() {
-    local column
-    case $2 in
-    file) column=1 ;;
-    program) column=2 ;;
-    depends) column=3 ;;
-    run) column=4 ;;
-    hardened) column=5 ;;
-    holds) column=6 ;;
-    *) return 2 ;;
-    esac
-    awk -F ' *[|] *' -v name="$1" -v column=$column -v version="${expected_version:?}" '
+    awk -F ' *[|] *' -v name="$1" -v wanted="$2" -v version="${expected_version:?}" '
+        /^# file *[|]/ { sub(/^# /, ""); for (i = 1; i <= NF; i++) if ($i == wanted) column = i; next }
         /^#/ || NF == 0 { next }
+        !column { print "packaging/expected has no column " wanted > "/dev/stderr"; exit 2 }
         { gsub("@VERSION@", version, $1) }
-        $1 == name { print $column; found = 1 }
+        name == "*" || $1 == name { print $column; found = 1 }
         END { exit !found }' "$expected_table"
 }
 
 # Prints every release file that the table names, in its order.
 expected_files() {
-    awk -F ' *[|] *' -v version="${expected_version:?}" '
-        /^#/ || NF == 0 || $1 ~ /^build\// { next }
-        { gsub("@VERSION@", version, $1); print $1 }' "$expected_table"
+    expected '*' file | grep -v '^build/'
 }
 
 # Sets the array named first to the command that runs the program of the

@@ -189,8 +189,7 @@ EOF
 # built the release.
 prove_buildinfo() {
     local row=$1 package here recorded
-    for package in $(awk -F ' *[|] *' '!/^#/ && NF > 1 && $6 != "-" { print $6 }' \
-        packaging/expected | tr ' ' '\n' | sort -u); do
+    for package in $(expected '*' holds | tr ' ' '\n' | grep -vx -- - | sort -u); do
         here=$(dpkg-query -W -f '${Version}' "$package")
         recorded=$(recorded_version "$package")
         [[ $recorded == "$here" ]] ||

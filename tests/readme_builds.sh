@@ -1,19 +1,14 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks that the README offers every build of packaging/targets and no
 # other: each .deb's architecture in the release's files and where it
 # says what dpkg --print-architecture prints, and each static program
 # where it says what uname -m prints.
-# Usage: readme_builds.sh README TARGETS
+# Usage: readme_builds.sh README TARGETS-READER
+# where the reader is packaging/targets.sh.
 set -eu
 readme=$1
-targets=$2
-
-# Prints a column of the table's rows, by its number, of the rows whose
-# column numbered second is not -.
-column() {
-    awk -F ' *[|] *' -v column="$1" -v only="$2" '!/^#/ && NF > 1 && $only != "-" { print $column }' \
-        "$targets" | sort
-}
+# shellcheck source=packaging/targets.sh
+. "$2"
 
 # Prints the text of the README's paragraph or list item that holds the
 # text given, from just after that text, on one line.  A blank line
@@ -31,9 +26,8 @@ compare() {
     fi
 }
 
-# The columns: name, debian, deb, static.
-debs=$(column 2 3)
-statics=$(column 4 4)
+debs=$(targets debian deb | awk -F '\t' '$2 != "-" { print $1 }' | sort)
+statics=$(targets static | sort)
 
 # "the package for each of A, B and C."
 compare "the .debs of the release" "$debs" "$(after 'the package for each of' |
