@@ -19,7 +19,10 @@ while (($# > 0)); do
     --keyring | --keep | --rebuilt)
         (($# >= 2)) || { echo "$usage" >&2 && exit 2; }
         case $1 in
-        --keyring) keyring=$(realpath -e -- "$2") || exit 2 ;;
+        --keyring)
+            keyring=$(realpath -e -- "$2") && [[ -f $keyring ]] ||
+                { echo "check-release: $(printf %q "$2"): no such key file" >&2 && exit 2; }
+            ;;
         --keep) keep=$(realpath -m -- "$2") ;;
         --rebuilt) rebuilt_from=$(realpath -e -- "$2") || exit 2 ;;
         esac
@@ -175,10 +178,12 @@ else
     fi
     mkdir -p "$rebuilt"
     tar -xzf "$tarball" -C "$scratch"
-    [[ -z $prove ]] || rebuild=()
-    if { [[ -n $prove ]] || ((${#rebuild[@]} > 0)); } &&
+    # The proofs read every file and build of the release.
+    made=("${rebuild[@]}")
+    [[ -z $prove ]] || made=()
+    if { [[ -n $prove ]] || ((${#made[@]} > 0)); } &&
         ! "$scratch/$name/packaging/release.sh" --source "$tarball" --builds "$rebuilt/builds" \
-            "$rebuilt/release" "${rebuild[@]}" >"$scratch/rebuild.log" 2>&1; then
+            "$rebuilt/release" "${made[@]}" >"$scratch/rebuild.log" 2>&1; then
         tail -n 30 "$scratch/rebuild.log" >&2
         echo "check-release: $folder cannot be checked: its source did not rebuild here" >&2
         exit 1
@@ -199,8 +204,7 @@ compare() {
         sed -n '3,42s/^/    /p' >&2 || true
 }
 checks=()
-for file in "${present[@]}"; do
-    case $file in SHA256SUMS | *.asc | *.buildinfo) continue ;; esac
+for file in "${rebuild[@]}"; do
     compare "$file" &
     checks+=("$file:$!")
 done

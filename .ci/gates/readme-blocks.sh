@@ -17,6 +17,7 @@ debian=$(dpkg --print-architecture) processor=$(uname -m)
 for root in "$work"/root-*; do drop_chroot "$root"; done
 rm -rf "$work"
 mkdir -p "$work"
+trap 'for root in "$work"/root-*; do drop_mounts "$root"; done' EXIT
 mmdebstrap --variant=minbase --include=sudo bookworm "$work/base.tar" http://deb.debian.org/debian \
     >"$work/base.log" 2>&1 || fail "no Debian 12 base: $(tail -n 5 "$work/base.log")"
 
@@ -39,7 +40,6 @@ fresh() {
     tar -xf "$work/base.tar" -C "$root"
     mount -t proc proc "$root/proc"
     mount --bind /dev/pts "$root/dev/pts"
-    trap 'for root in "$work"/root-*; do drop_mounts "$root"; done' EXIT
     chroot "$root" useradd --create-home --shell /bin/bash reader
     echo 'reader ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/reader"
     cp build/release/dealhands_"$version"-1_"$debian".deb build/release/dealhands_"$version"-1.dsc \
