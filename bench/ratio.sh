@@ -1,17 +1,9 @@
 #!/usr/bin/env bash
-# Prints how many instructions a whole run of dealhands costs against the
-# floor program in bench/floor.c, as counted by callgrind.  Each round
-# is dealt at its own second, given through the test suite's stand-in
-# clock, so each round deals from a new seed and the counts do not depend
-# on when the script runs.
+# Prints a whole run's instruction count against bench/floor.c's, as
+# HACKING.md's Cost section says, and fails above LIMIT (1.5).  PROGRAM
+# is the program counted, CFLAGS and LDFLAGS the floor's flags.
 #
-#   bench/ratio.sh [runs]      (default 20 runs; LIMIT=1.5 by default)
-#
-# Exits with status 1 when the ratio of the means is above LIMIT.  The
-# program counted is the default preset's build, or PROGRAM where it is
-# set; the floor program is built with CFLAGS (-O2 by default) and
-# LDFLAGS, so that a program built with other flags can be compared with
-# a floor built with the same.
+#   bench/ratio.sh [runs]      (20 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

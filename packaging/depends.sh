@@ -1,10 +1,7 @@
 #!/bin/sh
-# Prints Depends for a program, as dpkg-shlibdeps derives them where it
-# can: one entry for each package whose libraries the program loads,
-# whose version is the newest symbol version that it asks of them.
-# These are the libraries' version tags, which Debian's symbols files map
-# to the same versions.  The Debian build uses it for an architecture
-# whose libc6 the machine cannot install, where dpkg-shlibdeps cannot.
+# Prints Depends for a program as dpkg-shlibdeps would, from the newest
+# symbol version that it asks of each library, for an architecture
+# whose libc6 the machine lacks; RELEASING.md says why.
 #
 #   packaging/depends.sh PROGRAM
 set -eu

@@ -1,10 +1,7 @@
-# Proves, on a program as the release ships it and on the build that
-# made it, what the hardened column of packaging/expected says of it.
-# packaging/prove.sh sources this file after packaging/expected.sh, and
-# gives the function refuse.  Each word of the column names a proof
-# below, hardened_WORD, which gets the row, the program, what follows an
+# The proofs of packaging/expected's hardened column: each word names a
+# function hardened_WORD, given the row, the program, what follows an
 # "=" in the word, and the build's folder.  objdump is
-# binutils-multiarch's, which reads the code of every processor.
+# binutils-multiarch's, which reads every processor's code.
 
 # Makes every proof that the row names, and refuses the program for each
 # that fails.

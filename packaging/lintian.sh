@@ -1,8 +1,6 @@
 #!/bin/sh
-# Runs lintian as the release holds its packages to it, on the files
-# given (.deb, .dsc or .changes): every tag shown, the pedantic and
-# informational ones too, and any tag but those that lintian-accepted
-# names, each with why, fails.
+# Runs lintian on the files given with every tag shown, failing on any
+# but those that lintian-accepted names, each with why.
 #
 #   packaging/lintian.sh FILE...
 exec lintian --pedantic -I --fail-on error,warning,info,pedantic \

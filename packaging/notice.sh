@@ -1,20 +1,10 @@
 #!/usr/bin/env bash
-# Prints the notice that ships beside a program linked statically: what
-# the program holds besides the project's own code, under which license,
-# from which Debian package of this machine, and where the corresponding
-# source is.  The facts come from the package database, so that the
-# notice names the very packages, and versions, that the program was
-# linked from.  packaging/release.sh writes it; RELEASING.md says more.
+# Prints the notice that ships beside a program linked statically, from
+# this machine's package database, or with --texts the license texts
+# that ship with it, "NAME PATH" a line; RELEASING.md says more.
 #
 #   packaging/notice.sh [--suffix SUFFIX] VERSION PLATFORM PACKAGE...
 #   packaging/notice.sh --texts PACKAGE...
-#
-# The first form prints the notice of dealhands VERSION for PLATFORM
-# ("Linux on x86_64"); the second prints the texts that must ship beside
-# it, "NAME PATH" a line: each package's Debian copyright file, and each
-# license text of /usr/share/common-licenses that the file names.  The
-# notice names those files with SUFFIX added, as the Windows zip names
-# its text files.
 set -euo pipefail
 
 fail() {

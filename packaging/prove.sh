@@ -1,13 +1,7 @@
-# Proves, on the files of a release as the source makes them and on the
-# builds that made them, what packaging/expected says of each: lintian,
-# the programs' hardening, their notices and license texts, and that
-# each program deals and fails on /dev/full as it must, under qemu,
-# wine or in an empty root.  packaging/check-release.sh sources this
-# file with --prove, after it has found the release's files to be the
-# ones rebuilt; RELEASING.md says what each proof holds.  What is proved
-# comes from outside release.sh, which would agree with any fault of
-# its own: the table, the programs' bytes, the compile commands, Debian's
-# tools and the package database.
+# The proofs of what packaging/expected says of each release file, on
+# the rebuild, which check-release.sh --prove sources; RELEASING.md says
+# what each holds.  They read nothing of release.sh's, which would agree
+# with its own faults.
 . packaging/faults.sh
 . packaging/hardened.sh
 # shellcheck source=tests/geometry

@@ -1,36 +1,10 @@
 #!/usr/bin/env bash
-# Makes every release file of the commit checked out, into one folder,
-# with a SHA256SUMS list that sha256sum -c reads:
-#
-#   dealhands-<version>.tar.gz                the source, as committed
-#   dealhands_<version>.orig.tar.gz           the same bytes, and the rest
-#   dealhands_<version>-1.debian.tar.xz       of the source package that
-#   dealhands_<version>-1.dsc                 distributions rebuild
-#   dealhands_<version>-1_<debian>.deb        for each Debian architecture,
-#                                             built from that .dsc
-#   dealhands-<version>-linux-<static>.tar.gz static programs for any Linux
-#   dealhands-<version>-windows-x86_64.zip
-#   dealhands-<version>.buildinfo             the toolchain that made them
-#
-# where packaging/targets names the architectures and the processors.
+# Makes every release file of the commit checked out, or of the tarball
+# given, into one folder; RELEASING.md's "Making a release" says how.
 #
 #   packaging/release.sh [--source TARBALL] [--builds FOLDER] [FOLDER [FILE...]]
 #
-# FOLDER is build/release unless one is given.  The files are built from
-# the source tarball alone, never from the working tree, and a tree with
-# uncommitted changes is refused.  With --source, the files are made from
-# the tarball given, which must be this tree's own, as the release check
-# does to rebuild a release; no git is needed then.  With FILE..., only
-# those files are made, and the source tarball: SHA256SUMS and the
-# .buildinfo, which list every file, need them all.  --builds keeps each
-# build's folder there, for the check's proofs of how it was compiled.
-# Two runs on one commit give the same bytes, wherever and whenever they
-# run and whoever runs them: every time stamp is the newest CHANGELOG
-# entry's date, as SOURCE_DATE_EPOCH, and every mode, owner, order and
-# time zone is fixed here.  The builds see no environment of the
-# caller's: the script runs again in one of its own, and its files are
-# staged apart and moved into FOLDER at the end, where nothing else is
-# touched.
+# --builds keeps each build's folder there, for the release check's proofs.
 set -euo pipefail
 if [[ ${DEALHANDS_RELEASE_ENVIRONMENT:-} != own ]]; then
     exec env -i DEALHANDS_RELEASE_ENVIRONMENT=own PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent \
@@ -81,8 +55,7 @@ declare -A job_of=(["$name.tar.gz"]='' ["dealhands_$version.orig.tar.gz"]=source
     ["dealhands_$version-1.debian.tar.xz"]=source ["dealhands_$version-1.dsc"]=source
     ["$name-windows-x86_64.zip"]=windows) compiler_of=()
 while IFS=$'\t' read -r debian deb static; do
-    # Each program is built by the compiler of the triplet that Debian
-    # gives its architecture, as dpkg-buildpackage builds a .deb.
+    # The compiler of Debian's triplet, as dpkg-buildpackage builds a .deb.
     compiler=c++
     [[ $debian == "$(dpkg --print-architecture)" ]] || compiler=$(triplet "$debian")-g++
     if [[ $deb == yes ]]; then
@@ -121,10 +94,7 @@ for job_name in "${!compiler_of[@]}"; do
     fi
 done
 
-# The files' time stamps come from the CHANGELOG entry, whatever the
-# environment says, so that the release check can hold every file to
-# it.  The entry therefore must not be dated after the commit it
-# releases: the files would carry times in the future.
+# An entry dated after the commit would give the files times to come.
 dated=$(packaging/changelog Timestamp)
 if [[ -z $given_source ]]; then
     committed=$(git log -1 --format=%ct HEAD)
@@ -147,8 +117,7 @@ trap 'rm -rf "$work"' EXIT
 builds=${builds:-$work}
 export CMAKE_BUILD_PARALLEL_LEVEL
 CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
-# The files are made here, and moved into the destination only once all
-# of them are: a release that stops halfway leaves none of its files.
+# A release that stops halfway leaves none of its files.
 folder=$work/out
 mkdir "$folder"
 
@@ -161,17 +130,15 @@ fi
 tar -xzf "$tarball" -C "$work"
 source=$work/$name
 
-# Configures and builds one preset from the unpacked source, for the
-# build of packaging/targets named, if any, that Debian's cross compilers
-# make.
+# build PRESET FOLDER [TARGET]: builds the unpacked source, for the
+# build of packaging/targets named, if any.
 build() {
     local preset=$1 binary=$2 target=${3:-}
     local -a toolchain=()
     if [[ -n $target && $(target "$target" debian) != "$(dpkg --print-architecture)" ]]; then
         toolchain=(--toolchain "$source/cmake/linux-gnu-cross.cmake" -DDEALHANDS_TARGET="$target")
     fi
-    # The compile commands are kept, for the check's proofs of the flags
-    # that no program shows.
+    # The check's proofs read the flags that no program shows from them.
     (cd "$source" && cmake --preset "$preset" -B "$binary" "${toolchain[@]}" \
         -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null)
     cmake --build "$binary" >/dev/null
@@ -182,10 +149,8 @@ stamp() {
     find "$1" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 }
 
-# Makes the source package for distributions, which the .debs are built
-# from: the source tarball as its .orig.tar.gz, and packaging/debian as
-# its debian folder.  It is kept there, apart from the top of the
-# tarball, since a distribution's own debian folder would replace it.
+# The source package, which the .debs are built from.  Its debian folder
+# is packaging/debian, since a distribution's own would replace a top one.
 dsc_folder=$work/source-package
 source_package() {
     local package_version
@@ -202,10 +167,8 @@ source_package() {
     (cd "$dsc_folder" && dpkg-source -b "$name" >/dev/null)
 }
 
-# Prints the Debian packages whose code a program linked statically
-# holds, from its link map: the packages of the archive members that the
-# linker took and of the object files that it loaded, from outside the
-# build.
+# Prints the Debian packages whose archive members and object files the
+# link map given shows the linker took from outside the build.
 linked_packages() {
     local map=$1 path owner
     awk '/^Archive member included/ { members = 1; next }
@@ -223,10 +186,8 @@ linked_packages() {
     done | sort -u
 }
 
-# Writes, into the folder given, the notice of what a program linked
-# statically holds besides the project's code and the license texts that
-# it names, from the build's link map, for the platform given, and with
-# the suffix given on the names of the files.
+# notices BUILD FOLDER PLATFORM SUFFIX: writes NOTICE and the license
+# texts of what the build's program links statically into the folder.
 notices() {
     local binary=$1 folder=$2 platform=$3 suffix=$4 list name path
     local -a packages
@@ -245,42 +206,32 @@ build_strip() {
     "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$1/CMakeCache.txt")" "${@:2}"
 }
 
-# Strips the compilers' names and versions in .comment, of no use to the
-# program, as Debian's own builds do, with the strip of the build given.
+# Strips the compilers' names in .comment, as Debian's own builds do.
 strip_comment() {
     build_strip "$1" --remove-section=.comment "$2"
 }
 
-# Builds the .deb for one Debian architecture from the .dsc, as anyone
-# rebuilds it: dpkg-buildpackage, natively for the machine's own
-# architecture, and with Debian's cross compiler and the cross and
-# nocheck profiles for another.  It sees no SOURCE_DATE_EPOCH but the one
-# that dpkg takes from debian/changelog, as a plain rebuild does.  A
-# cross build also takes the package's own profile, which derives
-# Depends as dpkg-shlibdeps does, without the architecture's libc6
-# (debian/rules says why): the .deb is the same, byte for byte.
+# Builds the .deb of the Debian architecture given from the .dsc, as
+# anyone rebuilds it, with no SOURCE_DATE_EPOCH but debian/changelog's.
 debian_package() {
-    local arch=$1 unpacked=$work/deb-$1
+    local debian=$1 unpacked=$work/deb-$1
     local -a options=(-Pnocheck)
-    if [[ $arch != "$(dpkg --print-architecture)" ]]; then
-        options=(-a"$arch" "-Pcross,nocheck,pkg.dealhands.symbol-depends")
+    if [[ $debian != "$(dpkg --print-architecture)" ]]; then
+        options=(-a"$debian" "-Pcross,nocheck,pkg.dealhands.symbol-depends")
     fi
     mkdir -p "$unpacked"
     dpkg-source -x "$dsc_folder/dealhands_$version-1.dsc" "$unpacked/$name" >/dev/null
     (cd "$unpacked/$name" && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -b -d "${options[@]}")
-    cp "$unpacked/dealhands_$version-1_$arch.deb" "$folder/"
-    # The build folder keeps the compile commands, for the check's proofs.
-    rm -rf "$builds/build-$arch"
-    mv "$unpacked/$name"/obj-* "$builds/build-$arch"
+    cp "$unpacked/dealhands_$version-1_$debian.deb" "$folder/"
+    rm -rf "$builds/build-$debian"
+    mv "$unpacked/$name"/obj-* "$builds/build-$debian"
 }
 
-# Builds the static program for one processor, and packs it with its
-# manual page, the license, the readme, and the notice of the libraries
-# linked into it with their license texts, in one folder.
+# static_archive STATIC TARGET: the static program and its texts.
 static_archive() {
-    local arch=$1 target=$2
-    local binary=$builds/build-static-$arch stage=$work/stage-$arch
-    local folder_name=$name-linux-$arch
+    local static=$1 target=$2
+    local binary=$builds/build-static-$static stage=$work/stage-$static
+    local folder_name=$name-linux-$static
     local packed=$work/static/$folder_name
     build static "$binary" "$target"
     cmake --install "$binary" --prefix "$stage" --strip >/dev/null
@@ -288,7 +239,7 @@ static_archive() {
     cp "$stage/bin/dealhands" "$stage/share/man/man6/dealhands.6" "$packed/"
     strip_comment "$binary" "$packed/dealhands"
     cp "$source/LICENSE" "$source/README.md" "$packed/"
-    notices "$binary" "$packed" "Linux on $arch" ""
+    notices "$binary" "$packed" "Linux on $static" ""
     find "$packed" -type f -exec chmod 0644 {} +
     chmod 0755 "$packed" "$packed/dealhands"
     tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
@@ -296,9 +247,7 @@ static_archive() {
         gzip -9n >"$folder/$folder_name.tar.gz"
 }
 
-# Builds the Windows zip: the program, and the license, the readme, the
-# notice of the runtime linked into the program and its license text,
-# with the line ends a Windows editor expects.
+# The Windows zip, whose texts have the line ends a Windows editor expects.
 windows_zip() {
     local binary=$builds/build-windows zipped=$work/zip text
     build windows "$binary"
@@ -312,16 +261,12 @@ windows_zip() {
     done
     chmod 0644 "$zipped"/*
     stamp "$zipped"
-    # -X leaves out the owner and the extra time stamps; the names are
-    # given in a fixed order: the program, then the texts in the C
-    # locale's order, which zip stores without the "./".
+    # -X leaves out the owner and the extra times; zip stores no "./".
     (cd "$zipped" && zip -q -X -9 "$folder/$name-windows-x86_64.zip" dealhands.exe ./*.txt)
 }
 
-# Every file is made at once, each by a job of its own in a folder of its
-# own, whose output is kept and shown where it fails.  The files do not
-# depend on one another, so the order in which the jobs end cannot reach
-# them.
+# Every file is made at once, by a job of its own in a folder of its own,
+# whose log is shown where it fails.
 jobs=()
 job() {
     local job_name=$1
@@ -362,12 +307,9 @@ if ((${#failed[@]} > 0)); then
     exit 1
 fi
 
-# The Debian packages whose programs make the release's bytes, as
-# dpkg-genbuildinfo's closure starts from them: every build's compiler,
-# as the command found resolves to it and as its package names it, and
-# what packs and compresses the files.  The closure adds what these
-# depend on, the C libraries with their -dev and -cross packages among
-# them, and Debian's essential and build-essential packages.
+# The packages whose programs make the release's bytes, from which
+# dpkg-genbuildinfo's closure starts: each build's compiler, and what
+# packs and compresses the files.
 toolchain() {
     local compiler path
     for compiler in "${compiler_of[@]}"; do
@@ -377,12 +319,8 @@ toolchain() {
     printf '%s\n' binutils cmake debhelper dpkg-dev git gzip make tar xz-utils zip
 }
 
-# Writes the .buildinfo: the checksums of every other file but
-# SHA256SUMS, and the toolchain's packages at their versions, in
-# Debian's format.  It holds no path, user, host or time but the
-# CHANGELOG entry's: dpkg-genbuildinfo's date of the build and its list
-# of what taints this machine are left out, and it sees no environment
-# but the release's own.
+# The .buildinfo holds no path, user, host or time but the CHANGELOG
+# entry's, so dpkg-genbuildinfo's date and taints are left out.
 buildinfo() {
     local control=$work/buildinfo-control files=$work/buildinfo-files
     printf 'Source: dealhands\nBuild-Depends: %s\n\nPackage: dealhands\nArchitecture: any\n' \

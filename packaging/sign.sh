@@ -1,9 +1,6 @@
 #!/usr/bin/env bash
 # Signs a release folder's SHA256SUMS and source tarball with the
-# maintainer's gpg key, as detached armored signatures beside them,
-# SHA256SUMS.asc and dealhands-<version>.tar.gz.asc, which
-# packaging/check-release.sh verifies.  RELEASING.md says how to make
-# and keep the key; packaging/release.sh signs nothing.
+# maintainer's key, as RELEASING.md's "Signing a release" says.
 #
 #   packaging/sign.sh [--key KEYID] FOLDER
 set -euo pipefail

@@ -1,10 +1,6 @@
 #!/bin/sh
-# Checks the output of a run of ctest: at least one test ran, none failed
-# and none was left out, and, where a number is given, that many ran, as
-# "ctest -N" counts the suite, so that a command that runs part of it
-# does not pass for one that runs it all.  A command that ran no tests at
-# all, such as a configure alone, must not pass for a test run.  Where
-# tests failed, it names them.
+# Checks a ctest log: tests ran, none failed or was left out, and, where
+# a number is given, as many as "ctest -N" counts; it names the failed.
 # Usage: ctest_summary.sh LOG [TESTS]
 set -eu
 if grep -q '^The following tests FAILED:' "$1"; then

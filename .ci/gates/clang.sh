@@ -1,6 +1,5 @@
 # needs: clang cmake make libgtest-dev groff-base mandoc tmux strace
 # after:
 # checks: the clang workflow: the whole suite built with clang++ and libstdc++
-# The whole suite built with clang++ and libstdc++, warnings as errors.
 . .ci/lib/workflow.sh
 workflow clang

@@ -1,8 +1,6 @@
 # needs:
 # after:
 # checks: the check of a ctest log, and the workflow runner that makes it, on planted logs
-# The check of a ctest log passes only a run where the whole suite ran
-# and all passed, and the workflow runner makes that check.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/tests" "$scratch/.ci/lib"

@@ -1,18 +1,8 @@
 # needs: mmdebstrap git dpkg-dev lintian g++ devscripts binutils-multiarch
 # after: package
 # checks: the source package built, tested and checked as Debian builds it, in a Debian 12 chroot
-# The source package as a distribution's builders take it, in a clean
-# Debian 12 chroot of mmdebstrap's buildd variant: the release's .dsc
-# unpacked with dpkg-source and built with dpkg-buildpackage, its tests
-# run and none skipped; lintian on the .dsc, the .changes and the .deb,
-# which may carry only the tags that packaging/lintian-accepted names; a
-# build with the nocheck build option alone, which must run no test, and
-# one with the nocheck profile alone, without GoogleTest;
-# autopkgtest on the .deb, and on a .deb whose program writes nothing,
-# on which every test but the manual page's must fail; and the program
-# hardened as the release's, by the release check's own proofs.  That
-# the build gives the same bytes however it is varied is reprotest's, in
-# the reproducible gate, which builds the .debs from the .dsc too.
+# That the build gives the same bytes however it is varied is the
+# reproducible gate's, whose reprotest builds the .debs from the .dsc.
 . .ci/lib/chroot.sh
 version=$(packaging/changelog Version)
 package=dealhands_$(packaging/changelog Version packaging/debian/changelog)

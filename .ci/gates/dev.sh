@@ -1,7 +1,5 @@
 # needs: g++ cmake make libgtest-dev groff-base mandoc tmux strace libbenchmark-dev
 # after:
 # checks: the dev workflow: the tests and the benchmarks built with warnings as errors
-# The developers' workflow: the tests and the benchmarks built with
-# warnings as errors, and a compile database for clang-tidy.
 . .ci/lib/workflow.sh
 workflow dev

@@ -1,13 +1,8 @@
 # needs: g++ cmake make libgtest-dev valgrind binutils
 # after: dev
 # checks: the program built with Fedora's and Arch's flags: the C library alone loaded, dev's table, at most twice the floor's cost
-# The program built as Fedora and Arch build their packages, with their
-# default compiler and linker flags, the C++ library's own assertions
-# (-D_GLIBCXX_ASSERTIONS) among them: each build must load the C library
-# alone, deal at a fixed second the table that the developers' build
-# deals, and cost no more than twice what the floor program costs.  The
-# flags are the distributions' defaults for x86-64, less the files of
-# GCC options that only their own systems have.
+# The distributions' default flags for x86-64, less the files of GCC
+# options that only their own systems have.
 
 # name | compiler flags, for C and C++ | linker flags
 flag_sets='fedora | -O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS -fstack-protector-strong -m64 -march=x86-64 -mtune=generic -fasynchronous-unwind-tables -fstack-clash-protection -fcf-protection -mtls-dialect=gnu2 -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer | -Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -Wl,--build-id=sha1 -flto=auto

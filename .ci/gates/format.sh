@@ -1,10 +1,7 @@
 # needs: clang-format git
 # after:
 # checks: that every C and C++ source is laid out as clang-format lays it out, and that a planted one is not
-# Every C and C++ source as clang-format lays it out: the committed ones
-# in a clone, every one in an unpacked tarball, which has no git.  A
-# source laid out otherwise is planted among them, in the same run of
-# clang-format, which must fail on it and on nothing else.
+# An unpacked tarball has no git.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
 else

@@ -1,7 +1,5 @@
 # needs: g++-mingw-w64-x86-64 wine64 googletest cmake make groff-base mandoc tmux strace
 # after:
 # checks: the mingw workflow: the Windows build under wine, a real Windows console included
-# The Windows build: the unit tests and the program run under wine, and
-# the program in a real Windows console, cmd under wine in tmux.
 . .ci/lib/workflow.sh
 workflow mingw

@@ -1,11 +1,6 @@
 # needs: mmdebstrap git dpkg-dev
 # after: package
 # checks: the dev and clang workflows in a Debian testing chroot, and apt resolving the Depends of every .deb
-# The newest system, Debian testing: the developers' workflows pass with
-# warnings as errors, and apt resolves the Depends of every .deb, from
-# the package lists of its architecture, which testing has for each.
-# (piuparts installs and purges the machine's own on Debian 12, whose C
-# library is the one that every architecture's cross build links.)
 . .ci/lib/chroot.sh
 . packaging/targets.sh
 root=$PWD/build/chroots/testing
@@ -17,6 +12,8 @@ for preset in dev clang; do
         </dev/null 2>&1 | tee "$root/tests-$preset.log"
     tests/ctest_summary.sh "$root/tests-$preset.log"
 done
+# Testing has package lists for every architecture; piuparts installs
+# the machine's own .deb on Debian 12.
 mapfile -t debs < <(targets debian deb | awk -F '\t' '$2 == "yes" { print $1 }')
 for debian in "${debs[@]}"; do
     cp "build/release/dealhands_${version}-1_$debian.deb" "$root/tmp/"

@@ -1,10 +1,6 @@
 # needs: mmdebstrap git
 # after:
 # checks: the README's Run and Test commands in a Debian 11 chroot (CMake 3.18, g++ 10)
-# The oldest system, Debian 11 (CMake 3.18, g++ 10): with only a
-# compiler, CMake and make, the README's Run command builds the program
-# and deals; with the test packages added, the README's Test command
-# passes.
 . .ci/lib/chroot.sh
 root=$PWD/build/chroots/bullseye
 make_chroot "$root" bullseye minbase g++ cmake make

@@ -1,5 +1,4 @@
 # needs: git dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper targets
 # after:
 # checks: that packaging/release.sh makes the release, into build/release
-# Makes the release into build/release, as a maintainer does.
 packaging/release.sh build/release </dev/null

@@ -1,12 +1,6 @@
 # needs: piuparts mmdebstrap dpkg-dev
 # after: package
 # checks: piuparts installs, runs and purges the amd64 .deb in a clean Debian 12 base, and fails a .deb whose program writes nothing
-# The machine's own .deb of the release, as piuparts tries a package: in
-# a Debian 12 base that mmdebstrap makes from Debian's mirror, installed
-# with its dependencies, run, removed and purged, leaving nothing
-# behind.  After the install, the program must deal a whole table and
-# its manual page be there.  A .deb whose program writes nothing must
-# fail it.
 work=build/piuparts
 mirror=http://deb.debian.org/debian
 rm -rf "$work"

@@ -1,15 +1,6 @@
 # needs: mmdebstrap dpkg-dev
 # after: package
 # checks: the README's install blocks pasted line by line by a user with sudo in fresh minbase Debian 12 chroots, with the release's files: each line's status, the downloads left as they were, nothing left by a removal; and three planted blocks refused
-# A new user's paste of each install block of the README, one line at a
-# time, in a fresh minbase Debian 12 with sudo, in the folder of the
-# release's files, answering apt's questions: the .deb's block, the
-# static program's after the man-db that its text asks for, and the
-# source package's.  A line that fails, that changes a download, or
-# that does not end, fails the gate, named by its README line; so does a
-# file that a block with a removal leaves behind.  Planted blocks must
-# each fail: one without apt-get update, one that reads the manual page
-# after deleting it, and a source build that writes into the downloads.
 . .ci/lib/chroot.sh
 work=$PWD/build/readme-blocks
 version=$(packaging/changelog Version)

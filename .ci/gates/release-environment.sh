@@ -1,10 +1,6 @@
 # needs: git dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper targets diffoscope-minimal
 # after: package
 # checks: that no variable of the caller's environment reaches a byte: the release made with each of the build's variables set alone is the package gate's, byte for byte, and the check passes the sound release under each; a user's file in the release's folder left alone
-# packaging/release.sh runs in an environment of its own, which the
-# .buildinfo records: each variable that a build would read, set alone,
-# must leave every file of the release as the package gate made it, and
-# the release check must pass that release with it set.
 version=$(packaging/changelog Version)
 work=$PWD/build/release-environment
 rm -rf "$work"

@@ -1,14 +1,6 @@
 # needs: git dpkg-dev file zip unzip g++ cmake make diffoscope-minimal xz-utils targets
 # after: release
 # checks: that the release check refuses each fault planted alone on a copy of the release, with status 1, a line that names its file and what differs
-# Each kind of fault is planted alone, on a copy of the release of its
-# own, with SHA256SUMS made anew unless the fault is in SHA256SUMS, and
-# the whole check of each copy must end, within a deadline, with status
-# 1, a line that names the file planted and, in what it says, what
-# differs.  Every file of the release is compared byte for byte with the
-# rebuild that the release gate kept, so the kinds are one or more for
-# each kind of file and each refusal of the check, those that an
-# attacker would plant first, and what no check may open or misread.
 version=$(packaging/changelog Version)
 dated=$(packaging/changelog Timestamp)
 tree=$PWD

@@ -1,9 +1,7 @@
 # needs: git dpkg-dev lintian file zip unzip libimage-exiftool-perl qemu-user wine64 g++ cmake make libgtest-dev groff-base mandoc tmux strace binutils-multiarch devscripts g++-mingw-w64-x86-64 debhelper targets diffoscope-minimal
 # after: package
 # checks: packaging/check-release.sh --prove on the release that package made: every file rebuilt and compared byte for byte, and proved on the rebuild; lintian and the proof of the license texts each refusing a planted fault
-# Checks every file of the release that the package gate made against a
-# rebuild from its tarball, and proves on the rebuild what each file
-# must be.  The rebuild is kept for release-tampered.
+# The rebuild is kept for release-tampered and verify-download.
 rm -rf build/rebuilt
 packaging/check-release.sh --complete --prove --keep build/rebuilt build/release
 # The proofs' lintian refuses a .deb planted without its copyright file,

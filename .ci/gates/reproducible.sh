@@ -1,29 +1,14 @@
 # needs: git reprotest disorderfs faketime dpkg-dev gzip zip g++ cmake make g++-mingw-w64-x86-64 debhelper targets util-linux
 # after: package
 # checks: reprotest on the release, and the release staged on another file system, which must refuse one whose program holds the processor count or its staging's file system, and a changed tree refused
-# The release is made twice by reprotest, from a clone, under every
-# variation that it can run here: the build path, the environment, the
-# home folder, the kernel, the address layout, the number of processors,
-# the clock, the order of a folder's files, the host and domain names,
-# the locale, the search path, the time zone and the umask (the home
-# folder, the environment and the search path cannot reach the builds,
-# which packaging/release.sh runs in an environment of its own).  Left
-# out: user_group, since reprotest asks sudo for "-h localhost", which
-# Debian 12's sudo refuses ("a remote host may only be specified when
-# listing privileges").  reprotest stages both builds on one file
-# system, so the release is made once more with /tmp, where it stages,
-# on another, and must be the package gate's.  A program that holds
-# the processor count of its build must make reprotest report a
-# difference (status 1), and one that holds the file system of its
-# staging must differ between the two file systems; they build only the
-# static program.  Last, a tree with uncommitted changes is refused.
 work=$PWD/build/reproducible
 rm -rf "$work"
 mkdir -p "$work"
 version=$(packaging/changelog Version)
 
 # reprotest_release CLONE FILE...: makes the release files given, or all,
-# under every variation, and compares them.
+# under every variation, and compares them.  user_group is left out:
+# reprotest asks sudo for "-h localhost", which Debian 12's sudo refuses.
 reprotest_release() {
     reprotest --vary=-user_group --store-dir="$1.differences" \
         -c "packaging/release.sh release ${*:2} >/dev/null" "$1" 'release/*'
@@ -52,11 +37,10 @@ if ((status != 1)) || ! grep -q "dealhands-$version-linux-x86_64.tar.gz" "$work/
 fi
 echo "reproducible: reprotest refuses a release whose program holds the processor count"
 
-# Runs this folder's packaging/release.sh with the arguments given,
-# which name paths in the folder, with /tmp, where it stages, on another
-# file system than this machine's /tmp: a tmpfs, or /var/tmp's where
-# /tmp is one already.  The folder is seen at /mnt, since /tmp may hold
-# it.
+# reprotest stages both builds on one file system.  elsewhere ARG...
+# runs packaging/release.sh with /tmp, where it stages, on another: a
+# tmpfs, or /var/tmp's where /tmp is one.  The folder is seen at /mnt,
+# since /tmp may hold it.
 elsewhere() {
     local mount='mount -t tmpfs none /tmp'
     [[ $(stat -f -c %T /tmp) != tmpfs ]] || mount="mount --bind $(mktemp -d -p /var/tmp) /tmp"

@@ -1,14 +1,8 @@
 # needs: g++ cmake make googletest file targets dpkg-dev
 # after: dev cross
 # checks: that every build deals the same table at the same seconds, past 2038 too, each what packaging/expected says it is
-# glibc's generator is the same on every machine, so the programs of
-# every build of packaging/targets, the cross builds of the workflows and
-# the static programs for any Linux, must print the same bytes at the
-# same second, past 2038 too, where a 32-bit time_t has run out, and on
-# a big-endian processor as on the others.  Each is its build's copy of
-# the program with the tests' stand-in clock linked in, linked as the
-# program is, and must be what packaging/expected says its program is;
-# the static ones are built as the release builds them.
+# glibc's generator is the same on every machine.  Each build's copy of
+# the program with the stand-in clock is linked as its program is.
 . packaging/expected.sh
 . packaging/targets.sh
 # shellcheck source=tests/geometry

@@ -1,10 +1,8 @@
 # needs: g++
 # after: sanitizers
 # checks: a whole run of the program built under the sanitizers, which must refuse a planted overflow of the heap and of a number
-# A whole run of the program built under the sanitizers.  Programs that
-# overflow the heap and a signed number, built with the sanitizer build's
-# own flags, must first fail, so that flags that no longer catch a fault,
-# or let the run go on past one, cannot pass.
+# The planted faults must fail first: flags that no longer catch a
+# fault, or let the run go on past one, cannot pass.
 planted=build/sanitize-planted
 mkdir -p "$planted"
 cat >"$planted/heap.cpp" <<'PLANTED'

@@ -1,13 +1,6 @@
 # needs:
 # after:
 # checks: the dispatcher, on gates planted in a copy of .ci
-# The real dispatcher, on gates planted in a copy of .ci.  A failed
-# command fails its gate and is named with the gate's line, a shared
-# piece's too; a gate runs after the gates it names, and not after a
-# failed one; gates that wait on no other run at once; an unknown gate,
-# a gate after no gate, a loop, a file without a header line, and a
-# missing or broken package, run nothing; --keep-going names every
-# failed gate; a gate file dropped in is a gate.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/packaging" "$scratch/bin"

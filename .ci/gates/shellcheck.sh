@@ -1,12 +1,8 @@
 # needs: shellcheck git file
 # after:
 # checks: shellcheck at warning level on every shell script, which must refuse a planted finding
-# Every shell script, as shellcheck reads it at warning level: the
-# committed files that end in .sh or that file(1) says are shell
-# scripts, or every such file of an unpacked tarball, which has no git.
-# .shellcheckrc names bash for the gate files, which have no #! line.
-# A script with a finding is planted among them, in the same run, which
-# must fail on it and on nothing else.
+# .shellcheckrc names bash for the gate files, which have no #! line;
+# an unpacked tarball has no git.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files)
 else

@@ -1,17 +1,6 @@
 # needs: g++ cmake make libgtest-dev groff-base mandoc tmux strace
 # after:
 # checks: the README's Run, Test and Install commands, each within a deadline, the whole suite run, a root-owned install manifest left alone; and that a Test command that runs part of the suite, or a program that never ends, fails
-# The README's Run, Test and Install commands, one after another, as a
-# user pastes them: the build and the tests without presets, which any
-# supported CMake runs, then the install, staged with DESTDIR in place
-# of sudo.  Each must end within a deadline, or the gate names it.  The
-# Test command must run the whole suite, every test that "ctest -N"
-# counts in its build, and a failed test is named.  The install test
-# must leave alone the manifest that a "sudo cmake --install build" of
-# the README's leaves behind, owned by root.  The same runner must then
-# fail on a README whose Test command runs part of the suite, and on a
-# program whose wait never ends at end of input.
-
 # Runs the Run, Test and Install commands of the README given, in the
 # folder given, each within the seconds given, and the Test command,
 # which builds and runs the whole suite, within three times as many.

@@ -1,10 +1,6 @@
 # needs: clang-tidy
 # after: dev
 # checks: clang-tidy on the program's own sources, and that it refuses a planted finding
-# clang-tidy on the program's own sources, with the developers' build's
-# compile database.  A source with a finding is planted among them, in
-# the same run, with a compile command of the database's own, so that
-# the run must fail on it and on nothing else.
 planted=$PWD/build/tidy-planted/planted.cpp
 mkdir -p "${planted%/*}"
 cat >"$planted" <<'PLANTED'

@@ -1,9 +1,6 @@
 # needs: valgrind gcc
 # after: dev
 # checks: a whole run of the developers' build under valgrind's memory checker, which must refuse a planted leak and read
-# A whole run of the developers' build under valgrind's memory checker,
-# which must first fail a planted program that leaks and reads past its
-# memory, run as the program is.
 memcheck() {
     timeout 300 valgrind --quiet --error-exitcode=1 --leak-check=full "$@" </dev/null >/dev/null
 }

@@ -1,16 +1,6 @@
 # needs: gnupg gpgv devscripts python3 git dpkg-dev diffoscope-minimal
 # after: release
 # checks: a download as a user checks it: signed with a throwaway key and verified with --keyring, each bad signature refused; a machine whose packages differ from the record passing the sound release; uscan finding the source tarball's version
-# A user's download: the release that the package gate made, signed by
-# packaging/sign.sh with a throwaway key in a scratch GNUPGHOME, must
-# pass the check with --keyring, against the rebuild that the release
-# gate kept; a release without its signatures, one signed by another
-# key, one whose SHA256SUMS.asc signs another file, and one whose
-# SHA256SUMS was changed after it was signed, must each be refused.
-# A .buildinfo that records another version of a package that makes no
-# byte, as a machine with a newer toolchain has, must pass, the package
-# named.  uscan, with the watch file pointed at a copy of the release,
-# must find the source tarball and its version.
 version=$(packaging/changelog Version)
 work=$PWD/build/verify-download
 rm -rf "$work"
