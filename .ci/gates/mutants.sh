@@ -1,34 +1,7 @@
 # needs: g++ cmake make libgtest-dev groff-base mandoc tmux strace g++-mingw-w64-x86-64 wine64 googletest perl-base util-linux
 # after: dev mingw
 # checks: that each fault of a table, planted alone in a copy of the sources, fails the tests written for it, and that every test of the suite fails on some fault
-# The suite is shown to fail.  Each fault below is planted alone in a
-# copy of the sources, or around its tests where it lies outside them,
-# the preset's build of the copy is rebuilt, which remakes only what the
-# fault touched, and the tests that the fault names must then fail.  A
-# fault that they do not catch is named, and so is each test of the dev
-# build that no fault makes fail; either fails the gate once every fault
-# has been tried.  A fault whose text is not in its file exactly once,
-# or that does not build, fails the gate at once, since it would show
-# nothing; so do tests that fail unplanted.
-names=() presets=() catchers=() files=() texts=() plants=() wrappers=()
-# fault NAME PRESET TESTS FILE TEXT PLANTED: in FILE, TEXT becomes
-# PLANTED, and each of TESTS, tests of the preset's build named as
-# grouped() names them, must fail; a fault of several changes gives one
-# line for each, under one name.
-fault() {
-    names+=("$1") presets+=("$2") catchers+=("$3") files+=("$4") texts+=("$5") plants+=("$6")
-    wrappers+=('')
-}
-# outside NAME PRESET TESTS COMMAND: the tests run under COMMAND, a
-# shell command that runs its arguments, in a system that lacks what
-# they need.
-outside() {
-    names+=("$1") presets+=("$2") catchers+=("$3") files+=('') texts+=('') plants+=('')
-    wrappers+=("$4")
-}
-# What each preset's build makes, and the tests of it that run: the
-# Windows faults' tests run the program and the console helper alone.
-declare -A targets=([dev]=all [mingw]="dealhands console_mode") selections=([dev]='' [mingw]='-L end-to-end')
+. .ci/lib/mutants.sh
 fault 'the close of standard output left unchecked' dev failed_close_of_output_is_an_error \
     src/console/main.cpp 'std::fclose(stdout) != 0' '(std::fclose(stdout) & 0) != 0'
 fault 'the close of standard output done after the check' dev failed_close_of_output_is_an_error \
@@ -99,71 +72,4 @@ fault 'a console line ended by a lone LF' mingw windows_console_wait_takes_the_w
     "previous == L'\\r'" "(previous == L'\\r' || true)"
 fault 'the console mode left unrestored' mingw windows_console_wait_takes_the_whole_line tests/console_mode.cpp \
     $'    SetConsoleMode(input, mode);\n' ''
-
-# The copy holds the committed files, and their edits where there are
-# any; a preset builds into the copy's own build folder.
-copy=$PWD/build/mutants
-rm -rf "$copy"
-mkdir -p "$copy"
-git ls-files -z | xargs -0 cp -P --parents -t "$copy"
-# tests PRESET [WRAPPER]: runs the preset's tests of the copy, as its
-# test preset runs them, under the wrapper given, if any.
-tests() {
-    # shellcheck disable=SC2086 # the selection is ctest's options, split
-    (cd "$copy" && eval "${2:-}" ctest --preset "$1" -j "$(nproc)" ${selections[$1]}) >"$copy/tests.log" 2>&1
-}
-# Prints a test's name, or each of a ctest log's failed tests, with the
-# instances of a parameterised test as one test.
-grouped() {
-    sed -E 's/ +# GetParam\(\).*//; s/ \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)$//
-        s|^([^ ]*\.[^/ ]*)/.*|\1|'
-}
-failed_tests() {
-    sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - //p' "$copy/tests.log" | grouped | sort -u
-}
-for preset in $(printf '%s\n' "${presets[@]}" | sort -u); do
-    # shellcheck disable=SC2086 # the targets are words
-    (cd "$copy" && cmake --preset "$preset" >"$copy/$preset.log" &&
-        cmake --build "build/$preset" --target ${targets[$preset]} >>"$copy/$preset.log") ||
-        fail "the copy's $preset build fails: its log is $copy/$preset.log"
-    # The whole log, since the output of the tests that failed is in it.
-    tests "$preset" || { cat "$copy/tests.log" >&2 && fail "the copy's $preset tests fail unplanted"; }
-done
-
-survived=() failed=''
-mapfile -t unique < <(printf '%s\n' "${names[@]}" | awk '!seen[$0]++')
-for name in "${unique[@]}"; do
-    planted=()
-    for index in "${!names[@]}"; do
-        [[ ${names[index]} == "$name" ]] || continue
-        preset=${presets[index]} tests=${catchers[index]} wrapper=${wrappers[index]}
-        [[ -n ${files[index]} ]] || continue
-        planted+=("${files[index]}")
-        perl -0777 -i -pe 'BEGIN { ($text, $plant) = splice @ARGV, 0, 2 }
-            my $count = () = /\Q$text\E/g;
-            $count == 1 or die "found $count times, not once\n";
-            s/\Q$text\E/$plant/' "${texts[index]}" "${plants[index]}" "$copy/${files[index]}" ||
-            fail "$name: the text to change is not in ${files[index]} once: ${texts[index]}"
-    done
-    # shellcheck disable=SC2086 # the targets are words
-    cmake --build "$copy/build/$preset" --target ${targets[$preset]} >"$copy/build.log" 2>&1 ||
-        fail "$name: the $preset build fails: $(grep -m 3 'error' "$copy/build.log")"
-    tests "$preset" "$wrapper" || true
-    caught=$(failed_tests)
-    failed+=$caught$'\n'
-    missed=$(comm -23 <(tr ' ' '\n' <<<"$tests" | sort -u) <(echo "$caught") | paste -sd' ')
-    if [[ -n $missed ]]; then
-        echo "mutants: NOT CAUGHT by $missed: $name" >&2
-        survived+=("$name")
-    else
-        echo "mutants: caught: $name, by $(paste -sd' ' <<<"$caught")"
-    fi
-    for file in "${planted[@]}"; do
-        cp "$file" "$copy/$file"
-    done
-done
-printf -v list '%s; ' "${survived[@]}"
-((${#survived[@]} == 0)) || fail "faults not caught by the tests written for them: ${list%; }"
-unfailed=$(comm -23 <(cd "$copy" && ctest --test-dir build/dev -N | sed -n 's/^ *Test *#[0-9]*: //p' |
-    grouped | sort -u) <(sort -u <<<"$failed") | paste -sd' ')
-[[ -z $unfailed ]] || fail "no planted fault makes these tests of the suite fail: $unfailed"
+plant_faults

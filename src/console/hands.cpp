@@ -29,11 +29,8 @@ void print_hands(const card_deck &deck, std::FILE *out)
     // The table is composed whole and handed to stdio in one call, which
     // costs far less than a call per label and reaches a pipe or a file
     // as a single write.  Its layout is fixed and its size checked above,
-    // so the texts are copied one after another through iterators, with
-    // no check of the room left: built with the C++ library's own
-    // assertions, as distributions build, such a check, or operator[]'s,
-    // may be left as a call into the C++ runtime, which the program
-    // otherwise never loads.
+    // so the texts are copied one after another with no check of the room
+    // left, for the reason that deck.h gives.
     std::array<char, table_size> table{};
     auto next = std::copy(header.begin(), header.end(), table.begin());
     for (std::int32_t row = 0; row < hand_size; ++row) {

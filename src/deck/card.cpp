@@ -81,12 +81,9 @@ static_assert(std::all_of(labels.begin(), labels.end(),
 
 std::string_view card_label(card_code code)
 {
-    // The label is reached through an iterator, not operator[]: built
-    // with the C++ library's own assertions, as distributions build, its
-    // check may be left as a call into the C++ runtime, which the program
-    // otherwise never loads.  The check that it stood for is made here
-    // instead, in every build: a code outside 1..52 is the caller's
-    // fault, and stops the run with the C library's abort.
+    // The check that operator[] would make is made here instead, in every
+    // build: a code outside 1..52 is the caller's fault, and stops the run
+    // with the C library's abort.
     if (code < 1 || code > deck_size) {
         std::abort();
     }

@@ -1,4 +1,10 @@
 // Card codes, their labels and the shuffler.
+//
+// The program's code reaches arrays through iterators, never operator[]
+// or a check of the room left: built with the C++ library's own
+// assertions (-D_GLIBCXX_ASSERTIONS), as distributions build, such a
+// check may be left as a call into the C++ runtime, which the program
+// otherwise never loads, and start-up is most of a run's cost.
 #ifndef DEALHANDS_DECK_H
 #define DEALHANDS_DECK_H
 
@@ -37,11 +43,7 @@ void shuffle_deck(card_deck &deck, std::time_t now);
 // again.  Filled positions never change.
 template <typename Draw> void fill_deck(card_deck &deck, Draw &&draw)
 {
-    // The positions are reached through iterators, which the loop keeps
-    // within the deck, not through operator[]: built with the C++
-    // library's own assertions, as distributions build, its check may be
-    // left as a call into the C++ runtime, which the program otherwise
-    // never loads.
+    // The loop keeps the iterators within the deck.
     auto open = deck.begin();
     while (open != deck.end()) {
         const card_code code = draw() % deck_size + 1;
