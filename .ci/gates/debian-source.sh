@@ -71,10 +71,8 @@ results=$(autopkgtests "/build/one/${package}_amd64.deb" autopkgtest)
 # On a program that writes nothing and exits 0, every test of the
 # program must fail; the manual page's is of the page alone.
 mkdir -p "$root/build/mute"
-dpkg-deb -R "$one/${package}_amd64.deb" "$root/build/mute/root"
-printf '#!/bin/sh\nexit 0\n' >"$root/build/mute/root/usr/games/dealhands"
-dpkg-deb --root-owner-group --build "$root/build/mute/root" "$root/build/mute/${package}_amd64.deb" \
-    >/dev/null
+. .ci/lib/mute.sh
+mute_deb "$one/${package}_amd64.deb" "$root/build/mute/${package}_amd64.deb"
 results=$(autopkgtests "/build/mute/${package}_amd64.deb" autopkgtest-mute)
 [[ $(grep -v '^manual-page ' <<<"$results" | grep -c ' PASS$' || true) -eq 0 &&
     $(grep -c ' FAIL$' <<<"$results" || true) -eq $(($(wc -l <<<"$results") - 1)) ]] ||

@@ -33,11 +33,8 @@ try_package "$deb" "$work/piuparts.log" || {
 }
 grep -q 'PASS: All tests' "$work/piuparts.log"
 
-dpkg-deb -R "$deb" "$work/mute"
-printf '#!/bin/sh\nexit 0\n' >"$work/mute/usr/games/dealhands"
-sed -i "s|^[0-9a-f]*  usr/games/dealhands\$|$(cd "$work/mute" && md5sum usr/games/dealhands)|" \
-    "$work/mute/DEBIAN/md5sums"
-dpkg-deb --root-owner-group --build "$work/mute" "$work/mute.deb" >/dev/null
+. .ci/lib/mute.sh
+mute_deb "$deb" "$work/mute.deb"
 if try_package "$work/mute.deb" "$work/mute.log"; then
     echo "piuparts passed a .deb whose program writes nothing" >&2
     exit 1
