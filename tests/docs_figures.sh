@@ -1,13 +1,8 @@
 #!/bin/sh
-# Checks the documents against the program: the README's sample table
-# is what the program deals at the second that the README names, and the
-# figures that the README and the manual page give of the table are
-# those of the table's geometry, which the table dealt must fit: the
-# number of cards, and in the page its column width and its size (and
-# its size with CR LF line ends, as on Windows).
+# Checks the documents against the program: the README's sample is the
+# table dealt at the second it names, and the figures of the README and
+# the manual page are those of tests/geometry, which the table must fit.
 # Usage: docs_figures.sh README PAGE SCRATCH-DIRECTORY PROGRAM-COMMAND...
-# where the program is the one with the stand-in clock, and the command
-# may start with the emulator that runs it.
 set -eu
 readme=$1
 page=$2

@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
-# Checks that the README offers every build of packaging/targets and no
-# other: each .deb's architecture in the release's files and where it
-# says what dpkg --print-architecture prints, and each static program
-# where it says what uname -m prints.
+# Checks that the README offers every build of packaging/targets, read
+# through packaging/targets.sh, and no other.
 # Usage: readme_builds.sh README TARGETS-READER
-# where the reader is packaging/targets.sh.
 set -eu
 readme=$1
 # shellcheck source=packaging/targets.sh

@@ -1,8 +1,6 @@
 #!/bin/sh
-# Prints a command that the README gives its readers: the line after
-# the comment line "# NAME: ..." in one of its code blocks.  CI and the
-# release check run the README's commands through it, so that the two
-# cannot drift apart.  Fails where there is none.
+# Prints the command of the README's code blocks that follows the line
+# "# NAME: ...", so that CI and the release check run the README's own.
 # Usage: readme_command.sh NAME [README]
 set -eu
 awk -v key="# $1:" '

@@ -1,16 +1,10 @@
 #!/bin/sh
-# Runs the Windows program in a real Windows console, cmd under wine in a
-# tmux window, and at each wait types a line made of commands that would
-# create a file, so that any of the line that the wait left to cmd would
-# show: lines of 255 characters, whose CR and LF fall in two of the
-# wait's reads, and of 4000 to 9000; lines with a line feed (Ctrl-J)
-# after 255 or 511 characters, where a read ends; and a Ctrl-Z line.
-# Each line must be taken whole; cmd then runs the next command it is
-# given.  With the console in raw mode, as a program may leave it, one
-# key ends the wait; a line round after it finds the console as it was,
-# or the raw mode left behind would take the line a key at a time.
+# Runs the Windows program in a real Windows console, cmd under wine in
+# tmux, and types at each wait a line of commands that would create
+# leak.txt, so that any of it that the wait left to cmd would show: long
+# lines, lines whose CR LF or Ctrl-J fall where a read ends, a Ctrl-Z
+# line, and a key in raw mode, after which the console must be as it was.
 # Usage: windows_console.sh TMUX WINE PROGRAM CONSOLE-MODE SCRATCH-DIRECTORY
-# where CONSOLE-MODE is the helper that runs a program in raw mode.
 set -eu
 tmux=$1
 wine=$2
