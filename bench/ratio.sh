@@ -18,10 +18,10 @@ if [[ -z $program ]]; then
     cmake --build --preset default --target dealhands >/dev/null
     program=build/default/dealhands
 fi
-# The flags are lists of words, as make passes them.
-# shellcheck disable=SC2086
 # shellcheck source=tests/geometry
 . tests/geometry
+# The flags are lists of words, as make passes them.
+# shellcheck disable=SC2086
 "${CC:-cc}" ${CFLAGS:--O2} -DTABLE_BYTES="$table_bytes" -o "$work/floor" bench/floor.c ${LDFLAGS:-}
 # Both programs get the stand-in clock, so that its loading costs alike.
 "${CXX:-c++}" -std=c++20 -O2 -shared -fPIC -o "$work/fixed_clock.so" tests/fixed_clock.cpp

@@ -17,7 +17,7 @@ fail() {
 
 # "... what glibc deals at the second N (...)", and then the table in a
 # code block.
-second=$(tr '\n' ' ' <"$readme" | sed 's/  */ /g' | sed -n 's/.*what glibc deals at the second \([0-9]*\).*/\1/p')
+second=$(tr '\n' ' ' <"$readme" | sed -n 's/  */ /g; s/.*what glibc deals at the second \([0-9]*\).*/\1/p')
 [ -n "$second" ] || fail "$readme names no second of its sample table"
 awk '/what glibc deals/ { found = 1 }
     found && /^```/ { if (inside) exit; inside = 1; next }
